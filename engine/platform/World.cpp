@@ -1,0 +1,104 @@
+#include "engine/platform/World.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/input/GestureSource.h"
+#include "engine/physics/Physics.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/Services.h"
+#include "engine/tween/TweenManager.h"
+
+namespace engine {
+
+namespace {
+World* gCurrent = nullptr;
+
+std::vector<std::function<void()>>& StaticResets() {
+  static std::vector<std::function<void()>> resets;
+  return resets;
+}
+}  // namespace
+
+World& World::Current() {
+  if (!gCurrent) {
+    std::fputs("engine: no World exists\n", stderr);
+    std::abort();
+  }
+  return *gCurrent;
+}
+
+bool World::Exists() { return gCurrent != nullptr; }
+
+void World::RegisterStaticReset(std::function<void()> reset) {
+  StaticResets().push_back(std::move(reset));
+}
+
+World::World() {
+  if (gCurrent) {
+    std::fputs("engine: a second World was created while one exists\n", stderr);
+    std::abort();
+  }
+  gCurrent = this;
+  for (auto& reset : StaticResets()) reset();
+  services_ = std::make_unique<Services>();
+  routines_ = std::make_unique<RoutineScheduler>(time_);
+  tweens_ = std::make_unique<TweenManager>(time_);
+  physics_ = std::make_unique<Physics>();
+  gestures_ = std::make_unique<GestureSource>();
+  scenes_ = std::make_unique<SceneManager>(*this);
+}
+
+World::~World() {
+  // Objects first (their OnDestroy may still use the other parts), then the rest.
+  scenes_->DestroyAll();
+  routines_->StopEverything();
+  scenes_.reset();
+  gestures_.reset();
+  physics_.reset();
+  tweens_.reset();
+  routines_.reset();
+  services_.reset();
+  gCurrent = nullptr;
+}
+
+void World::QueuePause(bool paused) { appEvents_.push_back({AppEventKind::Pause, paused}); }
+void World::QueueFocus(bool focused) { appEvents_.push_back({AppEventKind::Focus, focused}); }
+void World::QueueQuit() { appEvents_.push_back({AppEventKind::Quit, true}); }
+
+void World::Frame(double realSeconds) {
+  // Platform events.
+  std::vector<AppEvent> events;
+  events.swap(appEvents_);
+  for (const AppEvent& e : events) {
+    switch (e.kind) {
+      case AppEventKind::Pause:
+        paused_ = e.value;
+        scenes_->BroadcastPause(e.value);
+        break;
+      case AppEventKind::Focus:
+        scenes_->BroadcastFocus(e.value);
+        break;
+      case AppEventKind::Quit:
+        quitRequested_ = true;
+        scenes_->BroadcastQuit();
+        break;
+    }
+  }
+  time_.BeginFrame(paused_ ? 0.0 : realSeconds);
+
+  // Input, then the gesture handlers it triggers.
+  gestures_->Process(time_.realtimeSinceStartup());
+
+  scenes_->RunStarts();
+  scenes_->RunUpdates();
+  routines_->StepTimed();
+  tweens_->Update(time_.deltaTime(), time_.unscaledDeltaTime());
+  if (render_) render_();
+  routines_->StepEndOfFrame();
+  scenes_->FlushDestroys();
+  scenes_->ProcessLoads();
+}
+
+}  // namespace engine

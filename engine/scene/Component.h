@@ -1,0 +1,74 @@
+// Component: a piece of behaviour or state attached to a scene object.
+//
+// The engine calls the virtual callbacks at fixed moments:
+//  - Awake: the creation step (for objects built with a scene, after the whole scene exists; for a
+//    clone, inside the clone call; for an object created inactive, at its first activation).
+//  - OnEnable / OnDisable: whenever the component becomes live or stops being live (live = enabled
+//    and its object active in the hierarchy).
+//  - Start: once, before the component's first Update, in the frame after it first became live.
+//  - Update: each frame while live, in creation order.
+//  - OnDestroy: when its object is destroyed (end of frame), after OnDisable, children first.
+//  - OnApplicationPause / OnApplicationFocus / OnApplicationQuit: platform notifications, sent to
+//    every live component.
+// Deactivating the object or destroying it stops the routines the component started.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/routine/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class World;
+
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  GameObject& gameObject() const { return *gameObject_; }
+  Transform& transform() const;
+  World& world() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled, attached to an object that is active in the hierarchy, and not being destroyed.
+  bool isActiveAndEnabled() const;
+
+  // Starts a routine owned by this component; its first step runs at once.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationFocus(bool /*focused*/) {}
+  virtual void OnApplicationQuit() {}
+
+  // Position of this component in the global creation order (smaller = created earlier).
+  std::uint64_t creationIndex() const { return creationIndex_; }
+
+ private:
+  friend class GameObject;
+  friend class SceneManager;
+
+  GameObject* gameObject_ = nullptr;
+  std::uint64_t creationIndex_ = 0;
+  bool enabled_ = true;
+  bool created_ = false;      // the creation step has been reached (Awake may wait for activation)
+  bool awoken_ = false;       // Awake has run
+  bool enableSent_ = false;   // OnEnable was sent and no OnDisable since
+  bool started_ = false;      // Start has run
+  bool destroyed_ = false;    // OnDestroy has run; no further callbacks
+};
+
+}  // namespace engine

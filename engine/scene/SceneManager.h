@@ -1,0 +1,140 @@
+// SceneManager: owns every scene object, the loaded scene and the persistent scene, the creation
+// batches of two-phase building, deferred destroys and background scene loading.
+//
+// Two-phase building: while a scene or a template builds, new objects and components are only
+// constructed. When the outermost build ends, each object, in creation order, gets its creation
+// step: Awake then OnEnable for each of its components (Awake waits if the object is inactive).
+// So a creation step can already find every object of its own build.
+//
+// Loading: LoadSceneAsync returns an operation whose progress reaches 0.9 at the end of the frame
+// it was asked in, and stays there while allowSceneActivation is false. At the end of the first
+// frame in which activation is allowed, the loaded scene's objects are destroyed (persistent ones
+// and objects moved under a persistent parent survive), the new scene is built and sceneLoaded is
+// raised.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/event/Event.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+class World;
+
+using SceneBuilder = std::function<void()>;
+
+struct AsyncOperation {
+  float progress = 0.f;
+  bool allowSceneActivation = true;
+  bool isDone = false;
+};
+
+class SceneManager {
+ public:
+  static constexpr SceneId kPersistentScene = 0;
+
+  explicit SceneManager(World& world);
+  ~SceneManager();
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
+
+  World& world() const { return world_; }
+
+  // Scenes are registered by name with the builder that creates their objects.
+  void RegisterScene(const std::string& name, SceneBuilder builder);
+  // Replaces the loaded scene at once (used at start-up and by tests).
+  void LoadScene(const std::string& name);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+  const std::string& activeSceneName() const { return activeSceneName_; }
+  SceneId activeScene() const { return activeScene_; }
+  // Raised after each scene load, once the new scene's creation steps have run.
+  Event<const std::string&> sceneLoaded;
+
+  GameObject& CreateObject(std::string name, Transform* parent);
+  void Destroy(GameObject& object);
+  void DontDestroyOnLoad(GameObject& object);
+  bool IsAlive(ObjectId id) const { return alive_.count(id) != 0; }
+
+  // Creation batches (nestable): see the header comment.
+  void BeginBatch() { ++batchDepth_; }
+  void EndBatch();
+  bool inBatch() const { return batchDepth_ > 0; }
+
+  // Components of active objects in every loaded scene, in creation order.
+  template <class T>
+  std::vector<T*> FindAll() const {
+    std::vector<T*> out;
+    for (Component* c : components_) {
+      if (!c || c->destroyed_) continue;
+      if (!c->gameObject().activeInHierarchy()) continue;
+      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+    return out;
+  }
+  template <class T>
+  T* FindFirst() const {
+    for (Component* c : components_) {
+      if (!c || c->destroyed_ || !c->gameObject().activeInHierarchy()) continue;
+      if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+  }
+  // Root objects of a scene, in creation order.
+  std::vector<GameObject*> RootObjects(SceneId scene) const;
+  std::size_t objectCount() const { return alive_.size(); }
+
+  // Frame phases, called by the World.
+  void RunStarts();
+  void RunUpdates();
+  void BroadcastPause(bool paused);
+  void BroadcastFocus(bool focused);
+  void BroadcastQuit();
+  void FlushDestroys();
+  void ProcessLoads();
+  // Destroys everything at once, persistent objects included (World teardown).
+  void DestroyAll();
+
+  // Hooks for GameObject, Transform and Component.
+  void RegisterComponent(Component& c);
+  void OnHierarchyActivationChanged(GameObject& object, bool wasActiveInHierarchy);
+  void OnComponentEnabledChanged(Component& c);
+  void OnReparented(GameObject& object, SceneId previousScene, bool wasRoot);
+
+ private:
+  void RunCreationStep(GameObject& object);
+  void SendActivation(GameObject& object, bool nowActive);
+  void MakeLive(Component& c);
+  void MakeNotLive(Component& c);
+  void DestroyNow(GameObject& object);
+  void ActivateScene(const std::string& name);
+  void CompactComponents();
+
+  World& world_;
+  ObjectId nextId_ = 1;
+  std::uint64_t nextCreationIndex_ = 1;
+  std::unordered_map<ObjectId, std::unique_ptr<GameObject>> alive_;
+  std::vector<GameObject*> roots_;           // every root, in creation order
+  std::vector<Component*> components_;       // creation order; null slots compacted per frame
+  bool componentsDirty_ = false;
+  std::vector<GameObject*> pendingCreation_; // objects of the open batch
+  int batchDepth_ = 0;
+  std::vector<GameObject*> pendingDestroy_;
+  std::map<std::string, SceneBuilder> builders_;
+  std::string activeSceneName_;
+  SceneId activeScene_ = 1;
+  SceneId nextScene_ = 1;
+  struct PendingLoad {
+    std::string name;
+    std::shared_ptr<AsyncOperation> op;
+  };
+  std::vector<PendingLoad> loads_;
+  int iterating_ = 0;
+};
+
+}  // namespace engine

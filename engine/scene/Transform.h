@@ -1,0 +1,71 @@
+// Transform: where a scene object sits — local position, rotation and scale under its parent.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : gameObject_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& gameObject() const { return gameObject_; }
+
+  Vec3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
+  Quat localRotation() const { return localRotation_; }
+  void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+  // Euler angles in degrees, each in [0, 360).
+  Vec3 localEulerAngles() const { return EulerDegreesFromQuat(localRotation_); }
+  void SetLocalEulerAngles(const Vec3& e) { localRotation_ = QuatFromEulerDegrees(e); }
+  Vec3 localScale() const { return localScale_; }
+  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+
+  Vec3 position() const;
+  void SetPosition(const Vec3& p);
+  Quat rotation() const;
+  void SetRotation(const Quat& q);
+  Vec3 eulerAngles() const { return EulerDegreesFromQuat(rotation()); }
+  void SetEulerAngles(const Vec3& e) { SetRotation(QuatFromEulerDegrees(e)); }
+  // World scale, ignoring any skew that rotated parents would add.
+  Vec3 lossyScale() const;
+
+  Mat4 localMatrix() const;
+  Mat4 localToWorldMatrix() const;
+  Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+  Vec3 TransformPoint(const Vec3& local) const;
+  Vec3 InverseTransformPoint(const Vec3& world) const;
+  Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
+  Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+  Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+  Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+
+  Transform* parent() const { return parent_; }
+  Transform& root();
+  // Re-parents under p (nullptr: becomes a root of its scene). With keepWorld the world position,
+  // rotation and scale stay as they were; otherwise the local values stay.
+  void SetParent(Transform* p, bool keepWorld = true);
+  const std::vector<Transform*>& children() const { return children_; }
+  std::size_t childCount() const { return children_.size(); }
+  Transform* GetChild(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+  // The first direct child with this name, or a path of names separated by '/'.
+  Transform* Find(std::string_view path) const;
+  bool IsChildOf(const Transform& other) const;
+
+ private:
+  GameObject& gameObject_;
+  Vec3 localPosition_{0.f};
+  Quat localRotation_{1.f, 0.f, 0.f, 0.f};
+  Vec3 localScale_{1.f};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+}  // namespace engine

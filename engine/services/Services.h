@@ -1,0 +1,7 @@
+// PLACEHOLDER: services (to be written).
+#pragma once
+namespace engine {
+class Services {
+ public:
+};
+}  // namespace engine
