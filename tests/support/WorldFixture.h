@@ -1,0 +1,33 @@
+// A fresh headless World per test, stepped with a fixed frame time.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/platform/World.h"
+
+namespace engine::testing {
+
+class WorldFixture : public ::testing::Test {
+ protected:
+  static constexpr double kDt = 1.0 / 60.0;
+
+  WorldFixture() : world_(std::make_unique<World>()) {}
+
+  World& world() { return *world_; }
+  // Runs n frames of dt seconds each.
+  void Step(int frames = 1, double dt = kDt) {
+    for (int i = 0; i < frames; ++i) world_->Frame(dt);
+  }
+  // Runs frames until at least seconds of real time have passed.
+  void StepSeconds(double seconds, double dt = kDt) {
+    const double end = world_->time().realtimeSinceStartup() + seconds - 1e-9;
+    while (world_->time().realtimeSinceStartup() < end) world_->Frame(dt);
+  }
+
+ private:
+  std::unique_ptr<World> world_;
+};
+
+}  // namespace engine::testing
