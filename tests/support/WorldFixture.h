@@ -15,6 +15,10 @@ class WorldFixture : public ::testing::Test {
 
   WorldFixture() : world_(std::make_unique<World>()) {}
 
+  // The World goes in TearDown, while the derived fixture's members still exist for the
+  // callbacks that destroying the objects sends.
+  void TearDown() override { world_.reset(); }
+
   World& world() { return *world_; }
   // Runs n frames of dt seconds each.
   void Step(int frames = 1, double dt = kDt) {
