@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/platform/Screen.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -40,6 +41,7 @@ class World {
   static void RegisterStaticReset(std::function<void()> reset);
 
   Time& time() { return time_; }
+  Screen& screen() { return screen_; }
   SceneManager& scenes() { return *scenes_; }
   RoutineScheduler& routines() { return *routines_; }
   TweenManager& tweens() { return *tweens_; }
@@ -69,6 +71,7 @@ class World {
   };
 
   Time time_;
+  Screen screen_;
   std::unique_ptr<Services> services_;
   std::unique_ptr<RoutineScheduler> routines_;
   std::unique_ptr<TweenManager> tweens_;

@@ -1,0 +1,57 @@
+// MeshBatcher: gathers the mesh renderers drawn this frame into batches of one mesh and one material,
+// so the renderer issues one (instanced) draw per batch however many objects share it.
+//
+// Batches come in the order their first renderer was created, renderers within a batch likewise,
+// so frames are drawn the same way every time. Storage is kept from frame to frame: once the scene
+// has reached its size, collecting allocates nothing but the scene's component list.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Mesh.h"
+#include "engine/render/Plane.h"
+
+namespace engine {
+
+class Material;
+class MeshRenderer;
+class SceneManager;
+
+struct MeshBatch {
+  Mesh mesh;
+  Material* material = nullptr;
+  std::vector<MeshRenderer*> renderers;
+};
+
+class MeshBatcher {
+ public:
+  // Collects every drawn mesh renderer (live, visible, with a material and a mesh). With planes,
+  // renderers whose world box lies wholly outside them are left out; with a layer mask, renderers
+  // on layers outside it are left out.
+  void Collect(const SceneManager& scenes, const FrustumPlanes* planes = nullptr,
+               std::uint32_t layerMask = 0xFFFFFFFFu);
+
+  // The batches of the last Collect; only the first batchCount() entries are meaningful.
+  const std::vector<MeshBatch>& batches() const { return batches_; }
+  std::size_t batchCount() const { return count_; }
+  const MeshBatch& batch(std::size_t i) const { return batches_[i]; }
+
+ private:
+  struct Key {
+    Mesh mesh;
+    const Material* material;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const;
+  };
+
+  std::vector<MeshBatch> batches_;
+  std::size_t count_ = 0;
+  std::unordered_map<Key, std::size_t, KeyHash> index_;
+};
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+// MeshRenderer: draws one procedural mesh with a material at its object's transform. Renderers that
+// share a mesh and a material are drawn together (see MeshBatcher).
+#pragma once
+
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class MeshRenderer : public Renderer {
+ public:
+  MeshRenderer() = default;
+  explicit MeshRenderer(const Mesh& mesh, std::shared_ptr<Material> material = nullptr)
+      : mesh_(mesh) {
+    SetSharedMaterial(std::move(material));
+  }
+
+  const Mesh& mesh() const { return mesh_; }
+  void SetMesh(const Mesh& mesh) { mesh_ = mesh; }
+
+  Bounds localBounds() const override { return mesh_.localBounds(); }
+
+ private:
+  Mesh mesh_;
+};
+
+}  // namespace engine

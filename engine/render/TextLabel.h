@@ -1,0 +1,74 @@
+// TextLabel: a line (or lines, split at '\n') of text, either standing in the 3D world at its
+// object's transform or laid out on the screen by the object's RectTransform (screenSpace).
+//
+// The alpha is the colour's alpha and is stored as given, even outside 0..1 (fades compute values
+// past the ends); the renderer clamps when it draws.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/math/Math.h"
+#include "engine/render/Material.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+enum class TextAlignment { Left, Center, Right };
+enum class TextVerticalAlignment { Top, Middle, Bottom };
+
+class TextLabel : public Component {
+ public:
+  TextLabel() = default;
+  explicit TextLabel(std::string text, bool screenSpace = false)
+      : text_(std::move(text)), screenSpace_(screenSpace) {}
+
+  const std::string& text() const { return text_; }
+  void SetText(std::string text) { text_ = std::move(text); }
+
+  Color color() const { return color_; }
+  void SetColor(const Color& c) { color_ = c; }
+  float alpha() const { return color_.a; }
+  void SetAlpha(float a) { color_.a = a; }
+
+  // Screen labels: UI units of the RectTransform layout. World labels: world units per line.
+  float fontSize() const { return fontSize_; }
+  void SetFontSize(float size) { fontSize_ = size; }
+  // Name of the font in the font atlas; empty uses the game's default font.
+  const std::string& font() const { return font_; }
+  void SetFont(std::string font) { font_ = std::move(font); }
+  TextAlignment alignment() const { return alignment_; }
+  void SetAlignment(TextAlignment a) { alignment_ = a; }
+  TextVerticalAlignment verticalAlignment() const { return verticalAlignment_; }
+  void SetVerticalAlignment(TextVerticalAlignment a) { verticalAlignment_ = a; }
+  // Line spacing as a multiple of the font size.
+  float lineSpacing() const { return lineSpacing_; }
+  void SetLineSpacing(float spacing) { lineSpacing_ = spacing; }
+
+  // Shared text material: carries the outline ("_OutlineColor", "_OutlineWidth"); null draws plain.
+  const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
+  void SetSharedMaterial(std::shared_ptr<Material> m) { material_ = std::move(m); }
+
+  // Culling on: the renderer skips the label when its bounds are off-screen. Off: always drawn.
+  bool cullingEnabled() const { return cullingEnabled_; }
+  void SetCullingEnabled(bool on) { cullingEnabled_ = on; }
+
+  // On the screen (placed by the object's RectTransform) rather than in the world.
+  bool screenSpace() const { return screenSpace_; }
+  void SetScreenSpace(bool on) { screenSpace_ = on; }
+
+ private:
+  std::string text_;
+  Color color_ = Color::White();
+  float fontSize_ = 1.f;
+  std::string font_;
+  TextAlignment alignment_ = TextAlignment::Center;
+  TextVerticalAlignment verticalAlignment_ = TextVerticalAlignment::Middle;
+  float lineSpacing_ = 1.f;
+  std::shared_ptr<Material> material_;
+  bool cullingEnabled_ = true;
+  bool screenSpace_ = false;
+};
+
+}  // namespace engine

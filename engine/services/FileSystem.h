@@ -1,0 +1,61 @@
+// FileSystem: the handful of POSIX file calls that saved data makes, behind one seam.
+//
+// Every primitive is virtual so a test can make any single call fail (or every call from the k-th
+// on, as a crash would) and check what is left on disk. The helpers below them, ReadWhole and
+// WriteAtomically, are written only in terms of the primitives, so the seam sees every call they
+// make. Primitives return a descriptor, a byte count or 0 on success and -errno on failure, and
+// retry EINTR themselves.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class FileSystem {
+ public:
+  // Files larger than this are refused as unreadable rather than read into memory.
+  static constexpr std::size_t kMaxReadBytes = 16u << 20;
+
+  virtual ~FileSystem() = default;
+
+  // The real file system, shared by the process.
+  static FileSystem& Native();
+
+  virtual int OpenForRead(const std::string& path);
+  // Creates or truncates, write only.
+  virtual int OpenForWrite(const std::string& path);
+  virtual long Read(int fd, char* buffer, std::size_t size);
+  // May write fewer bytes than asked.
+  virtual long Write(int fd, const char* data, std::size_t size);
+  virtual int Sync(int fd);
+  virtual int Close(int fd);
+  virtual int Rename(const std::string& from, const std::string& to);
+  virtual int Remove(const std::string& path);
+  virtual int SyncFolder(const std::string& folder);
+  // Creates one folder; an existing one is -EEXIST.
+  virtual int MakeFolder(const std::string& folder);
+
+  // Reads the whole file into out. Returns 0, -ENOENT when there is no file, another -errno when
+  // it cannot be read (-EFBIG past kMaxReadBytes).
+  int ReadWhole(const std::string& path, std::string& out);
+
+  // Replaces the file at path with data so that a crash or a failure at any point leaves either
+  // the old content or the new one: write path + ".tmp", fsync it, rename it over path, fsync the
+  // folder. A missing folder is created first. On failure returns false with a one-line reason in
+  // error; a failure before the rename leaves the old file untouched and removes the temporary
+  // one. A failure of the last step (the folder fsync) leaves the new content in place, but it
+  // may not survive a power cut, so it counts as a failure too.
+  bool WriteAtomically(const std::string& path, std::string_view data, std::string& error);
+
+  // "a/b/c.json" -> "a/b"; "c.json" -> "."; "/c.json" -> "/".
+  static std::string FolderOf(const std::string& path);
+  // strerror of a -errno result.
+  static std::string Describe(int negativeErrno);
+
+ private:
+  int MakeFolders(const std::string& folder);
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+// PrefsFormat: the preference store's text form, one JSON document holding every value.
+//
+// JSON rather than a line format because a JSON document ends with its closing brace: a file cut
+// short at any byte fails to parse, where a cut line file would read back as a smaller, valid store
+// and lose progress silently. Each value says its type, so an int never comes back as a float:
+//
+//   {"format":"prismhop-prefs","version":1,"values":{"BEST_SCORE":{"int":20},
+//    "volume":{"float":0.5},"name":{"string":"Ann"}}}
+//
+// Floats are written with enough digits to read back bit for bit. JSON has no NaN or infinity, so
+// those three are written as the strings "nan", "inf" and "-inf" and read back as such. Strings are
+// UTF-8; bytes that are not valid UTF-8 are replaced by U+FFFD when written.
+//
+// Reading is strict: anything but a document of exactly this shape (an unknown version, a value
+// of the wrong type, an int outside 32 bits) makes the whole text unreadable. The file is only
+// ever written whole by us, so a deviation means damage, and half-trusting a damaged store is
+// worse than setting it aside.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+using PrefValue = std::variant<std::int32_t, float, std::string>;
+using PrefsValues = std::map<std::string, PrefValue, std::less<>>;
+
+class PrefsFormat {
+ public:
+  static constexpr int kVersion = 1;
+
+  static std::string Write(const PrefsValues& values);
+  // Fills values (cleared first) and returns true, or returns false with the reason in error and
+  // values left empty.
+  static bool Read(std::string_view text, PrefsValues& values, std::string& error);
+};
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+// The per-frame path of the tween manager must not touch the heap: a frame of a thousand running
+// tweens (loops ending, shakes swinging, time scales set) allocates nothing. Counted with a
+// replacement of the global allocation functions, armed only around the frames under test.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "engine/time/Time.h"
+#include "engine/tween/TweenManager.h"
+
+namespace {
+bool gCounting = false;
+long gAllocations = 0;
+
+void* Allocate(std::size_t size) {
+  if (gCounting) ++gAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+  return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+  return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+using namespace engine;
+
+TEST(TweenAllocationTest, SteadyFramesOfAThousandTweensDoNotAllocate) {
+  Time time;
+  TweenManager tweens(time);
+  std::vector<float> floats(400, 0.f);
+  std::vector<Vec3> vectors(500, Vec3(0.f));
+  long loopEnds = 0, updates = 0;
+  std::vector<TweenHandle> scaledEveryFrame;
+  for (std::size_t i = 0; i < 400; ++i) {
+    float* f = &floats[i];
+    TweenHandle h = tweens
+                        .To([f] { return *f; }, [f](float v) { *f = v; }, 3.f,
+                            0.2f + 0.001f * static_cast<float>(i))
+                        .SetEase(Ease::OutCubic)
+                        .SetLoops(-1, LoopType::Yoyo)
+                        .OnUpdate([&updates] { ++updates; })
+                        .OnStepComplete([&loopEnds] { ++loopEnds; });
+    if (i % 4 == 0) scaledEveryFrame.push_back(h);
+  }
+  for (std::size_t i = 0; i < 300; ++i) {
+    Vec3* v = &vectors[i];
+    tweens.To([v] { return *v; }, [v](const Vec3& x) { *v = x; }, Vec3(0.f, 0.f, 4.f), 0.25f)
+        .SetRelative()
+        .SetEase(Ease::Linear)
+        .SetLoops(-1, LoopType::Incremental)
+        .OnStepComplete([&loopEnds] { ++loopEnds; });
+  }
+  for (std::size_t i = 300; i < 400; ++i) {
+    Vec3* v = &vectors[i];
+    tweens.Shake([v] { return *v; }, [v](const Vec3& x) { *v = x; }, 1.f, Vec3(1.f), 100)
+        .SetLoops(-1);
+  }
+  for (std::size_t i = 400; i < 500; ++i) {
+    Vec3* v = &vectors[i];
+    tweens
+        .ToEuler([v] { return *v; }, [v](const Vec3& x) { *v = x; }, Vec3(0.f, 720.f, 0.f), 0.5f,
+                 RotateMode::FastBeyond360)
+        .SetLoops(-1)
+        .SetUpdate(true);
+  }
+  for (int i = 0; i < 100; ++i)
+    tweens.DelayedCall(
+        1000.f, [] {}, i % 2 == 0);
+  ASSERT_EQ(tweens.activeCount(), 1000);
+
+  for (int frame = 0; frame < 10; ++frame) tweens.Update(1.f / 60.f, 1.f / 60.f);
+  gAllocations = 0;
+  gCounting = true;
+  for (int frame = 0; frame < 600; ++frame) {
+    for (const TweenHandle& h : scaledEveryFrame) h.SetTimeScale(frame % 2 ? 1.f : 1.5f);
+    tweens.Update(1.f / 60.f, 1.f / 60.f);
+  }
+  gCounting = false;
+  EXPECT_EQ(gAllocations, 0);
+  EXPECT_GT(loopEnds, 10000) << "the frames under test did pass loop ends";
+  EXPECT_GT(updates, 0);
+  EXPECT_EQ(tweens.activeCount(), 1000);
+}
+
+}  // namespace
