@@ -42,7 +42,7 @@ int ParticleEmitter::EmitAt(int n, const Vec3& worldCenter) {
   const Quat turn = local ? Quat(1.f, 0.f, 0.f, 0.f) : t.rotation();
   const Vec3 center = local ? t.InverseTransformPoint(worldCenter) : worldCenter;
   const float coneTan = std::tan(glm::radians(std::clamp(coneAngle_, 0.f, 89.f)));
-  Random& random = World::Current().services().random();
+  Random& random = World::Current().services().effectsRandom();
   for (int i = 0; i < count; ++i) {
     Vec3 offset, direction;
     if (shape_ == ParticleShape::Sphere) {

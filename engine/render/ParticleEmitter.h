@@ -10,7 +10,8 @@
 // In World space particles keep their world positions when the emitter moves; in Local space they
 // are carried along with it (positions are then relative to the emitter's transform). Simulation
 // runs on game time unless useUnscaledTime is set. Random draws come from the World's seeded
-// generator (services().random()), so runs replay exactly. Deactivating the object clears the
+// effects generator (services().effectsRandom()), so runs replay exactly and emitting particles
+// never shifts the game's own draws. Deactivating the object clears the
 // particles; on activation the emitter fires burstOnEnable particles.
 #pragma once
 

@@ -28,6 +28,9 @@ class Services {
   Log& log() { return log_; }
   Prefs& prefs() { return prefs_; }
   Random& random() { return random_; }
+  // A generator of its own for visual effects (particles, shakes), so that how many particles a
+  // frame emits never changes the draws that decide the game.
+  Random& effectsRandom() { return effectsRandom_; }
   Haptics& haptics() { return haptics_; }
   Notifications& notifications() { return *notifications_; }
   Clock& clock() { return clock_; }
@@ -40,6 +43,7 @@ class Services {
   Log log_;  // first: the others log through it
   Prefs prefs_;
   Random random_;
+  Random effectsRandom_{Random::kDefaultSeed + 1u};
   Haptics haptics_;
   std::unique_ptr<Notifications> notifications_;
   Clock clock_;

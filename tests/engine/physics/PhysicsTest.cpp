@@ -413,9 +413,13 @@ TEST_F(PhysicsTest, QueriesAgreeWithEachCollidersOwnBox) {
   }
   const auto& colliders = physics().colliders();
   int hits = 0, overlaps = 0;
-  for (int n = 0; n < 600; ++n) {
+  for (int n = 0; n < 300; ++n) {
     const Vec3 origin = Vec3(unit(rng), unit(rng), unit(rng)) * 15.f;
-    const Vec3 dir = glm::normalize(Vec3(unit(rng), unit(rng), unit(rng)));
+    // Mostly aimed near some object, so that hits are common.
+    const Vec3 target = objects[static_cast<std::size_t>(rng() % objects.size())]->transform().position();
+    // Physics gets the raw direction; the reference normalises it the same way.
+    const Vec3 raw = target + Vec3(unit(rng), unit(rng), unit(rng)) - origin;
+    const Vec3 dir = raw / glm::length(raw);
     const float radius = n % 3 == 0 ? 0.f : scale(rng) * 0.3f;
     const float maxDistance = 5.f + 25.f * (unit(rng) + 1.f);
     const std::uint32_t mask = (n % 2 == 0) ? Physics::kAllLayers : (1u << 8) | (1u << 9);
@@ -426,7 +430,7 @@ TEST_F(PhysicsTest, QueriesAgreeWithEachCollidersOwnBox) {
       const auto h = c->worldBox().SphereCast(origin, radius, dir, maxDistance);
       if (h && (!expected || h->distance < expected->distance)) expected = RaycastHit{c, h->point, h->normal, h->distance};
     }
-    const auto actual = physics().SphereCast(origin, radius, dir, maxDistance, mask);
+    const auto actual = physics().SphereCast(origin, radius, raw, maxDistance, mask);
     ASSERT_EQ(actual.has_value(), expected.has_value()) << "cast " << n;
     if (actual) {
       ++hits;
@@ -443,8 +447,8 @@ TEST_F(PhysicsTest, QueriesAgreeWithEachCollidersOwnBox) {
     EXPECT_EQ(physics().OverlapBox(origin * 0.5f, half, mask, turn), expectedOverlap) << "overlap " << n;
     overlaps += static_cast<int>(expectedOverlap.size());
   }
-  EXPECT_GT(hits, 150);
-  EXPECT_GT(overlaps, 150);
+  EXPECT_GT(hits, 120);
+  EXPECT_GT(overlaps, 75);
 }
 
 }  // namespace

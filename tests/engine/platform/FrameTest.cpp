@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/input/GestureSource.h"
+#include "engine/platform/World.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Template.h"
+#include "engine/tween/TweenManager.h"
+#include "support/WorldFixture.h"
+
+namespace {
+
+using namespace engine;
+using Lines = std::vector<std::string>;
+
+class Probe : public Component {
+ public:
+  explicit Probe(Lines& lines) : lines_(lines) {}
+  void Start() override { lines_.push_back("Start"); }
+  void Update() override { lines_.push_back("Update"); }
+  void OnApplicationPause(bool p) override { lines_.push_back(p ? "Pause" : "Resume"); }
+  void OnApplicationFocus(bool f) override { lines_.push_back(f ? "Focus" : "Blur"); }
+  void OnApplicationQuit() override { lines_.push_back("Quit"); }
+  void OnDestroy() override { lines_.push_back("OnDestroy"); }
+
+ private:
+  Lines& lines_;
+};
+
+class FrameTest : public engine::testing::WorldFixture {
+ protected:
+  Lines lines;
+};
+
+TEST_F(FrameTest, OneFrameRunsItsPhasesInTheFixedOrder) {
+  HeadlessPlatform platform(world());
+  GameObject& g = GameObject::Create("probe");
+  auto* probe = g.AddComponent<Probe>(lines);
+  world().gestures().onTouchStart.Add(this, nullptr, [&](Vec2) { lines.push_back("touch"); });
+  probe->StartRoutine([](Lines& l) -> Routine {
+    co_await NextFrame();
+    l.push_back("routine");
+    co_await EndOfFrame();
+    l.push_back("end of frame");
+  }(lines));
+  world().tweens().DelayedCall(0.f, [&] { lines.push_back("tween"); });
+  platform.Focus(false);
+  platform.TouchDown({10, 10});
+  GameObject& victim = GameObject::Create("victim");
+  Lines victimLines;
+  victim.AddComponent<Probe>(victimLines);
+  Destroy(&victim);
+  world().SetRenderer([&] {
+    lines.push_back("render");
+    EXPECT_TRUE(victimLines.empty()) << "a pending destroy gets no callbacks";
+  });
+  platform.RunFrame();
+  lines.insert(lines.end(), victimLines.begin(), victimLines.end());
+  EXPECT_EQ(lines, (Lines{"Blur", "touch", "Start", "Update", "routine", "tween", "render",
+                          "end of frame", "OnDestroy"}));
+}
+
+TEST_F(FrameTest, PauseStopsTheClocksAndEveryLiveComponentHearsTheNotifications) {
+  HeadlessPlatform platform(world(), 0.1);
+  GameObject::Create("probe").AddComponent<Probe>(lines);
+  platform.RunFrame();
+  platform.Pause(true);
+  platform.RunFrames(5);
+  platform.Pause(false);
+  platform.Quit();
+  platform.RunFrame();
+  EXPECT_NEAR(world().time().realtimeSinceStartup(), 0.2, 1e-9);
+  EXPECT_TRUE(world().quitRequested());
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Pause"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Resume"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Quit"), 1);
+}
+
+}  // namespace
