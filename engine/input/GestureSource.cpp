@@ -5,7 +5,9 @@
 namespace engine {
 
 namespace {
-bool Finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool Finite(Vec2 p) {
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
 }  // namespace
 
 void GestureSource::SetSwipeThreshold(float pixels) {

@@ -67,6 +67,7 @@ class GestureSource {
   // State as of the last report processed.
   bool isTouching() const { return touching_; }
   bool isSwiping() const { return swiping_; }
+  // The driving finger's id (the last driver's once it has lifted).
   int activeFinger() const { return finger_; }
   // The driving finger's latest position (kept after it lifts).
   Vec2 currentPosition() const { return current_; }

@@ -13,7 +13,9 @@ BoxCollider::~BoxCollider() {
   Leave();
 }
 
-OrientedBox BoxCollider::worldBox() const { return WorldBoxFrom(transform().localToWorldMatrix()); }
+OrientedBox BoxCollider::worldBox() const {
+  return WorldBoxFrom(transform().localToWorldMatrix());
+}
 
 OrientedBox BoxCollider::WorldBoxFrom(const Mat4& localToWorld) const {
   bool flattened = false;
@@ -30,9 +32,13 @@ void BoxCollider::OnEnable() {
   physics_->Register(*this);
 }
 
-void BoxCollider::OnDisable() { Leave(); }
+void BoxCollider::OnDisable() {
+  Leave();
+}
 
-void BoxCollider::OnDestroy() { Leave(); }
+void BoxCollider::OnDestroy() {
+  Leave();
+}
 
 void BoxCollider::Leave() {
   if (!physics_) return;

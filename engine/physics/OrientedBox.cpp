@@ -22,13 +22,17 @@ struct Frame {
   D3 h;
 
   explicit Frame(const OrientedBox& box)
-      : c(box.center), a{D3(box.axes[0]), D3(box.axes[1]), D3(box.axes[2])}, h(glm::abs(D3(box.halfExtents))) {}
+      : c(box.center),
+        a{D3(box.axes[0]), D3(box.axes[1]), D3(box.axes[2])},
+        h(glm::abs(D3(box.halfExtents))) {}
 
   D3 ToLocal(const D3& p) const {
     const D3 q = p - c;
     return {glm::dot(q, a[0]), glm::dot(q, a[1]), glm::dot(q, a[2])};
   }
-  D3 DirToLocal(const D3& d) const { return {glm::dot(d, a[0]), glm::dot(d, a[1]), glm::dot(d, a[2])}; }
+  D3 DirToLocal(const D3& d) const {
+    return {glm::dot(d, a[0]), glm::dot(d, a[1]), glm::dot(d, a[2])};
+  }
   D3 ToWorld(const D3& l) const { return c + a[0] * l.x + a[1] * l.y + a[2] * l.z; }
   D3 DirToWorld(const D3& l) const { return a[0] * l.x + a[1] * l.y + a[2] * l.z; }
 };
@@ -72,7 +76,9 @@ bool InsideLocal(const D3& p, const D3& h) {
   return std::abs(p.x) <= h.x && std::abs(p.y) <= h.y && std::abs(p.z) <= h.z;
 }
 
-D3 ClampLocal(const D3& p, const D3& h) { return glm::clamp(p, -h, h); }
+D3 ClampLocal(const D3& p, const D3& h) {
+  return glm::clamp(p, -h, h);
+}
 
 }  // namespace
 
@@ -86,9 +92,10 @@ void OrientedBox::SetRotation(const Quat& rotation) {
   axes = {q * Vec3(1, 0, 0), q * Vec3(0, 1, 0), q * Vec3(0, 0, 1)};
 }
 
-OrientedBox OrientedBox::FromMatrix(const Mat4& localToWorld, const Vec3& localCenter, const Vec3& localSize,
-                                    bool* flattened) {
-  const D3 col[3] = {D3(Vec3(localToWorld[0])), D3(Vec3(localToWorld[1])), D3(Vec3(localToWorld[2]))};
+OrientedBox OrientedBox::FromMatrix(const Mat4& localToWorld, const Vec3& localCenter,
+                                    const Vec3& localSize, bool* flattened) {
+  const D3 col[3] = {D3(Vec3(localToWorld[0])), D3(Vec3(localToWorld[1])),
+                     D3(Vec3(localToWorld[2]))};
   const double len[3] = {glm::length(col[0]), glm::length(col[1]), glm::length(col[2])};
   const D3 half = glm::abs(D3(localSize)) * 0.5;
 
@@ -136,7 +143,8 @@ std::optional<BoxCastHit> OrientedBox::Raycast(const Vec3& origin, const Vec3& u
 
   double tEnter = 0.0, tExit = 0.0;
   int axis = -1;
-  if (!SlabInterval(o, d, f.h, static_cast<double>(maxDistance), tEnter, tExit, axis)) return std::nullopt;
+  if (!SlabInterval(o, d, f.h, static_cast<double>(maxDistance), tEnter, tExit, axis))
+    return std::nullopt;
   // Outside the box, the last slab entered is the face we cross; it lies ahead of the origin.
   if (axis < 0 || tEnter < 0.0) return std::nullopt;
 
@@ -157,7 +165,8 @@ std::optional<BoxCastHit> OrientedBox::Raycast(const Vec3& origin, const Vec3& u
 // sphere), lies inside the rounded box, and the first surface point the ray reaches belongs to
 // one of them; so the smallest entry parameter over all the pieces is exactly the first touch,
 // with no need to sort out which region of space the ray passes through.
-std::optional<BoxCastHit> OrientedBox::SphereCast(const Vec3& origin, float radius, const Vec3& unitDirection,
+std::optional<BoxCastHit> OrientedBox::SphereCast(const Vec3& origin, float radius,
+                                                  const Vec3& unitDirection,
                                                   float maxDistance) const {
   if (radius <= 0.f) return Raycast(origin, unitDirection, maxDistance);
   const Frame f(*this);

@@ -30,7 +30,8 @@ class OrientedBox {
   Vec3 halfExtents{0.5f};
 
   OrientedBox() = default;
-  OrientedBox(const Vec3& boxCenter, const Vec3& boxHalfExtents, const Quat& rotation = Quat(1, 0, 0, 0));
+  OrientedBox(const Vec3& boxCenter, const Vec3& boxHalfExtents,
+              const Quat& rotation = Quat(1, 0, 0, 0));
 
   // The box a local box (localCenter, localSize) becomes under an object's local-to-world matrix.
   // Exact whenever the matrix keeps right angles (any rotation with uniform scale, or rotations by
@@ -39,8 +40,8 @@ class OrientedBox {
   // and square them up (x kept, y made orthogonal to x, z orthogonal to both). When the matrix
   // flattens an axis to nothing the axes cannot be read from it: they are left as the world axes,
   // the flat extent is 0 and *flattened (if given) is set, so the caller can supply the rotation.
-  static OrientedBox FromMatrix(const Mat4& localToWorld, const Vec3& localCenter, const Vec3& localSize,
-                                bool* flattened = nullptr);
+  static OrientedBox FromMatrix(const Mat4& localToWorld, const Vec3& localCenter,
+                                const Vec3& localSize, bool* flattened = nullptr);
   void SetRotation(const Quat& rotation);
 
   Vec3 ClosestPoint(const Vec3& worldPoint) const;
@@ -48,7 +49,8 @@ class OrientedBox {
 
   // A ray from origin along unitDirection, up to maxDistance. An origin inside the box gives a hit
   // at distance 0 with point = origin and normal = -unitDirection.
-  std::optional<BoxCastHit> Raycast(const Vec3& origin, const Vec3& unitDirection, float maxDistance) const;
+  std::optional<BoxCastHit> Raycast(const Vec3& origin, const Vec3& unitDirection,
+                                    float maxDistance) const;
 
   // A sphere of radius swept from origin along unitDirection, up to maxDistance: the first touch
   // of the sphere and the box (box faces, edges and corners are all exact: this is the ray against

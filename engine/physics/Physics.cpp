@@ -15,7 +15,9 @@ bool OnMask(const BoxCollider& c, std::uint32_t mask) {
   return (mask & (1u << static_cast<unsigned>(layer))) != 0;
 }
 
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Local-to-world matrices for one query. Colliders are listed in the order they became live,
 // so neighbours in the list mostly share their ancestors (every piece of the track hangs under
@@ -52,7 +54,9 @@ class MatrixChain {
 };
 
 // A sphere around a collider's world box, from its matrix alone: far cheaper than the box, and
-// enough to skip the many colliders nowhere near a query.
+// enough to skip the many colliders nowhere near a query. It must hold the box the tests use
+// (half extents h_i * |column i| along orthonormal axes, see OrientedBox::FromMatrix), whose
+// half diagonal is sqrt(sum of (h_i * |column i|)^2): one square root per collider.
 struct Bound {
   Vec3 center;
   float radius;
@@ -60,12 +64,21 @@ struct Bound {
 
 Bound BoundOf(const Mat4& m, const BoxCollider& c) {
   const Vec3 half = glm::abs(c.size()) * 0.5f;
-  return {Vec3(m * Vec4(c.center(), 1.f)),
-          glm::length(Vec3(m[0])) * half.x + glm::length(Vec3(m[1])) * half.y + glm::length(Vec3(m[2])) * half.z};
+  const Vec3 c0(m[0]), c1(m[1]), c2(m[2]);
+  const float r2 = glm::dot(c0, c0) * half.x * half.x + glm::dot(c1, c1) * half.y * half.y +
+                   glm::dot(c2, c2) * half.z * half.z;
+  return {Vec3(m * Vec4(c.center(), 1.f)), std::sqrt(r2)};
 }
 
-// Float slack for the rejections, so that rounding never throws away a real contact.
-float Slack(float size) { return size * 1e-4f + 1e-3f; }
+float MaxAbs(const Vec3& v) {
+  return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+}
+
+// Float slack for the rejections, so that rounding never throws away a real contact: far more
+// than the rounding of float coordinates of this magnitude, far less than anything visible.
+float Slack(float magnitude) {
+  return magnitude * 1e-4f + 1e-3f;
+}
 
 // Could a sphere of radius swept from origin along unit up to limit reach the bound at all?
 bool CastMayReach(const Bound& b, const Vec3& origin, const Vec3& unit, float limit, float radius) {
@@ -73,14 +86,14 @@ bool CastMayReach(const Bound& b, const Vec3& origin, const Vec3& unit, float li
   const float along = std::clamp(glm::dot(toCenter, unit), 0.f, limit);
   const float reach = b.radius + radius;
   const Vec3 gap = toCenter - unit * along;
-  const float allowed = reach + Slack(reach + glm::length(toCenter));
+  const float allowed = reach + Slack(reach + MaxAbs(b.center) + MaxAbs(origin));
   return glm::dot(gap, gap) <= allowed * allowed;
 }
 
 bool BoxesMayMeet(const Bound& b, const OrientedBox& query, float queryRadius) {
   const Vec3 gap = b.center - query.center;
   const float reach = b.radius + queryRadius;
-  const float allowed = reach + Slack(reach + glm::length(b.center));
+  const float allowed = reach + Slack(reach + MaxAbs(b.center) + MaxAbs(query.center));
   return glm::dot(gap, gap) <= allowed * allowed;
 }
 
@@ -92,7 +105,9 @@ Physics::~Physics() {
   for (BoxCollider* c : colliders_) c->physics_ = nullptr;
 }
 
-void Physics::Register(BoxCollider& collider) { colliders_.push_back(&collider); }
+void Physics::Register(BoxCollider& collider) {
+  colliders_.push_back(&collider);
+}
 
 void Physics::Unregister(BoxCollider& collider) {
   // Order-preserving erase: query results follow registration order. Pooled pieces come and go a
@@ -117,8 +132,8 @@ void Physics::Cast(const Vec3& origin, float radius, const Vec3& direction, floa
     const Mat4 m = matrices.WorldOf(c->transform());
     if (!CastMayReach(BoundOf(m, *c), origin, unit, limit, radius)) continue;
     const OrientedBox box = c->WorldBoxFrom(m);
-    const std::optional<BoxCastHit> hit =
-        radius > 0.f ? box.SphereCast(origin, radius, unit, limit) : box.Raycast(origin, unit, limit);
+    const std::optional<BoxCastHit> hit = radius > 0.f ? box.SphereCast(origin, radius, unit, limit)
+                                                       : box.Raycast(origin, unit, limit);
     if (hit) limit = visit(c, *hit, limit);
   }
 }
@@ -140,40 +155,47 @@ void Physics::VisitOverlaps(const Vec3& center, const Vec3& halfExtents, std::ui
 
 namespace {
 
-RaycastHit ToHit(BoxCollider* c, const BoxCastHit& h) { return RaycastHit{c, h.point, h.normal, h.distance}; }
+RaycastHit ToHit(BoxCollider* c, const BoxCastHit& h) {
+  return RaycastHit{c, h.point, h.normal, h.distance};
+}
 
 }  // namespace
 
-std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                           std::uint32_t layerMask) const {
+std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direction,
+                                           float maxDistance, std::uint32_t layerMask) const {
   return SphereCast(origin, 0.f, direction, maxDistance, layerMask);
 }
 
-std::optional<RaycastHit> Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction,
-                                              float maxDistance, std::uint32_t layerMask) const {
+std::optional<RaycastHit> Physics::SphereCast(const Vec3& origin, float radius,
+                                              const Vec3& direction, float maxDistance,
+                                              std::uint32_t layerMask) const {
   std::optional<RaycastHit> best;
-  Cast(origin, radius, direction, maxDistance, layerMask, [&](BoxCollider* c, const BoxCastHit& h, float limit) {
-    // Strictly nearer only: at equal distance the earlier registration stays.
-    if (!best || h.distance < best->distance) best = ToHit(c, h);
-    return std::min(limit, best->distance);
-  });
+  Cast(origin, radius, direction, maxDistance, layerMask,
+       [&](BoxCollider* c, const BoxCastHit& h, float limit) {
+         // Strictly nearer only: at equal distance the earlier registration stays.
+         if (!best || h.distance < best->distance) best = ToHit(c, h);
+         return std::min(limit, best->distance);
+       });
   return best;
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                            std::uint32_t layerMask) const {
+std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& direction,
+                                            float maxDistance, std::uint32_t layerMask) const {
   return SphereCastAll(origin, 0.f, direction, maxDistance, layerMask);
 }
 
-std::vector<RaycastHit> Physics::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
-                                               float maxDistance, std::uint32_t layerMask) const {
+std::vector<RaycastHit> Physics::SphereCastAll(const Vec3& origin, float radius,
+                                               const Vec3& direction, float maxDistance,
+                                               std::uint32_t layerMask) const {
   std::vector<RaycastHit> hits;
-  Cast(origin, radius, direction, maxDistance, layerMask, [&](BoxCollider* c, const BoxCastHit& h, float limit) {
-    hits.push_back(ToHit(c, h));
-    return limit;
+  Cast(origin, radius, direction, maxDistance, layerMask,
+       [&](BoxCollider* c, const BoxCastHit& h, float limit) {
+         hits.push_back(ToHit(c, h));
+         return limit;
+       });
+  std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    return a.distance < b.distance;
   });
-  std::stable_sort(hits.begin(), hits.end(),
-                   [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   return hits;
 }
 

@@ -48,7 +48,8 @@ class Physics {
 
   // The nearest collider the ray meets. A ray that starts inside a box hits it at distance 0,
   // with point = origin and normal = -direction.
-  std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
+  std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction,
+                                    float maxDistance = kInfinity,
                                     std::uint32_t layerMask = kAllLayers) const;
 
   // The first collider a sphere of this radius meets when swept from origin along direction:
@@ -57,13 +58,16 @@ class Physics {
   // 0; point is then the point of the box nearest the sphere's centre (the centre itself if it
   // lies inside the box). Radius 0 is a ray cast; a negative or non-finite radius finds nothing.
   std::optional<RaycastHit> SphereCast(const Vec3& origin, float radius, const Vec3& direction,
-                                       float maxDistance = kInfinity, std::uint32_t layerMask = kAllLayers) const;
+                                       float maxDistance = kInfinity,
+                                       std::uint32_t layerMask = kAllLayers) const;
 
   // Every hit along the way, nearest first. These allocate their result: not for every frame.
-  std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
+  std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
+                                     float maxDistance = kInfinity,
                                      std::uint32_t layerMask = kAllLayers) const;
   std::vector<RaycastHit> SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
-                                        float maxDistance = kInfinity, std::uint32_t layerMask = kAllLayers) const;
+                                        float maxDistance = kInfinity,
+                                        std::uint32_t layerMask = kAllLayers) const;
 
   // Colliders whose box overlaps (or touches) the box centred at center with these half extents,
   // turned by rotation; in registration order.
@@ -72,7 +76,8 @@ class Physics {
                                        const Quat& rotation = Quat(1, 0, 0, 0)) const;
   // The same into a caller's buffer, without allocating: stores at most results.size() colliders
   // (the first ones in registration order) and returns how many it stored.
-  std::size_t OverlapBoxNonAlloc(const Vec3& center, const Vec3& halfExtents, std::span<BoxCollider*> results,
+  std::size_t OverlapBoxNonAlloc(const Vec3& center, const Vec3& halfExtents,
+                                 std::span<BoxCollider*> results,
                                  std::uint32_t layerMask = kAllLayers,
                                  const Quat& rotation = Quat(1, 0, 0, 0)) const;
 
@@ -87,12 +92,12 @@ class Physics {
   // Calls visit(collider, hit) for every collider on the mask that the cast meets within
   // maxDistance; visit returns the new distance limit (so a closest-hit search can shrink it).
   template <class Visit>
-  void Cast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance, std::uint32_t layerMask,
-            Visit&& visit) const;
+  void Cast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+            std::uint32_t layerMask, Visit&& visit) const;
   // Calls visit(collider) for every overlapping collider on the mask until it returns false.
   template <class Visit>
-  void VisitOverlaps(const Vec3& center, const Vec3& halfExtents, std::uint32_t layerMask, const Quat& rotation,
-                     Visit&& visit) const;
+  void VisitOverlaps(const Vec3& center, const Vec3& halfExtents, std::uint32_t layerMask,
+                     const Quat& rotation, Visit&& visit) const;
 
   std::vector<BoxCollider*> colliders_;
 };

@@ -47,7 +47,8 @@ class Listener {
  private:
   void Write(const char* what, Vec2 p) {
     char buf[96];
-    std::snprintf(buf, sizeof buf, "%d %s %g,%g", frame, what, static_cast<double>(p.x), static_cast<double>(p.y));
+    std::snprintf(buf, sizeof buf, "%d %s %g,%g", frame, what, static_cast<double>(p.x),
+                  static_cast<double>(p.y));
     lines_.emplace_back(buf);
   }
   GestureSource& source_;
@@ -72,14 +73,23 @@ struct Sequence {
 
 // Threshold 10 px throughout.
 const Sequence kSequences[] = {
-    {"TapIsOnlyATouchStart", {{{B, 0, 100, 100}}, {{M, 0, 104, 103}}, {{E, 0, 105, 100}}}, {"0 touch 100,100"}},
+    {"TapIsOnlyATouchStart",
+     {{{B, 0, 100, 100}}, {{M, 0, 104, 103}}, {{E, 0, 105, 100}}},
+     {"0 touch 100,100"}},
     {"SwipeStartsBeyondTheThresholdAndEndsOnLift",
-     {{{B, 0, 100, 100}}, {{M, 0, 105, 100}}, {{M, 0, 111, 100}}, {{M, 0, 120, 100}}, {}, {{E, 0, 120, 100}}},
+     {{{B, 0, 100, 100}},
+      {{M, 0, 105, 100}},
+      {{M, 0, 111, 100}},
+      {{M, 0, 120, 100}},
+      {},
+      {{E, 0, 120, 100}}},
      {"0 touch 100,100", "2 start 111,100", "3 swipe 120,100", "5 end 120,100"}},
     {"ExactlyAtTheThresholdIsNotBeyondIt",
      {{{B, 0, 100, 100}}, {{M, 0, 110, 100}}, {{M, 0, 100, 90}}, {{M, 0, 100, 89.5f}}},
      {"0 touch 100,100", "3 start 100,89.5"}},
-    {"ThresholdIsADistanceNotPerAxis", {{{B, 0, 0, 0}}, {{M, 0, 7, 8}}}, {"0 touch 0,0", "1 start 7,8"}},
+    {"ThresholdIsADistanceNotPerAxis",
+     {{{B, 0, 0, 0}}, {{M, 0, 7, 8}}},
+     {"0 touch 0,0", "1 start 7,8"}},
     {"MovingBackWithinTheThresholdDoesNotUndoTheSwipe",
      {{{B, 0, 0, 0}}, {{M, 0, 30, 0}}, {{M, 0, 1, 0}}, {{E, 0, 1, 0}}},
      {"0 touch 0,0", "1 start 30,0", "2 swipe 1,0", "3 end 1,0"}},
@@ -89,19 +99,24 @@ const Sequence kSequences[] = {
     {"SwipeStartAndMovementInOneFrame",
      {{{B, 0, 0, 0}, {M, 0, 15, 0}, {M, 0, 25, 0}}},
      {"0 touch 0,0", "0 start 15,0", "0 swipe 25,0"}},
-    {"NoReportWhenTheFingerStaysPut", {{{B, 0, 0, 0}}, {{M, 0, 20, 0}}, {{M, 0, 20, 0}}, {{M, 0, 20, 0}}},
+    {"NoReportWhenTheFingerStaysPut",
+     {{{B, 0, 0, 0}}, {{M, 0, 20, 0}}, {{M, 0, 20, 0}}, {{M, 0, 20, 0}}},
      {"0 touch 0,0", "1 start 20,0"}},
     {"LiftPositionIsALastMovement",
      {{{B, 0, 0, 0}}, {{M, 0, 20, 0}}, {{M, 0, 30, 0}, {E, 0, 45, 0}}},
      {"0 touch 0,0", "1 start 20,0", "2 swipe 45,0", "2 end 45,0"}},
-    {"FlickWithOnlyALiftStillSwipes", {{{B, 0, 0, 0}}, {{E, 0, 60, 0}}}, {"0 touch 0,0", "1 start 60,0", "1 end 60,0"}},
+    {"FlickWithOnlyALiftStillSwipes",
+     {{{B, 0, 0, 0}}, {{E, 0, 60, 0}}},
+     {"0 touch 0,0", "1 start 60,0", "1 end 60,0"}},
     {"WholeGestureInOneFrame",
      {{{B, 0, 0, 0}, {M, 0, 20, 0}, {E, 0, 20, 0}, {B, 0, 5, 5}}},
      {"0 touch 0,0", "0 start 20,0", "0 end 20,0", "0 touch 5,5"}},
     {"CancelEndsTheSwipeAtTheLastGoodPosition",
      {{{B, 0, 0, 0}}, {{M, 0, 20, 0}}, {{M, 0, 30, 0}, {C, 0, 999, 999}}, {{M, 0, 50, 0}}},
      {"0 touch 0,0", "1 start 20,0", "2 swipe 30,0", "2 end 30,0"}},
-    {"CancelBeforeASwipeReportsNothing", {{{B, 0, 0, 0}}, {{M, 0, 5, 0}, {C, 0, 80, 0}}}, {"0 touch 0,0"}},
+    {"CancelBeforeASwipeReportsNothing",
+     {{{B, 0, 0, 0}}, {{M, 0, 5, 0}, {C, 0, 80, 0}}},
+     {"0 touch 0,0"}},
     {"FirstFingerDrivesOthersAreIgnored",
      {{{B, 0, 0, 0}},
       {{B, 1, 500, 500}},
@@ -112,12 +127,19 @@ const Sequence kSequences[] = {
       {{B, 1, 10, 10}}},
      {"0 touch 0,0", "2 start 20,0", "3 swipe 30,0", "4 end 30,0", "6 touch 10,10"}},
     {"SecondFingerStillDownAfterTheFirstLiftsStaysIgnored",
-     {{{B, 3, 0, 0}, {B, 7, 50, 50}}, {{E, 3, 0, 0}}, {{M, 7, 90, 50}}, {{E, 7, 90, 50}}}, {"0 touch 0,0"}},
+     {{{B, 3, 0, 0}, {B, 7, 50, 50}}, {{E, 3, 0, 0}}, {{M, 7, 90, 50}}, {{E, 7, 90, 50}}},
+     {"0 touch 0,0"}},
     {"MouseIsOneMoreFinger",
-     {{{B, GestureSource::kMouseFinger, 0, 0}}, {{M, GestureSource::kMouseFinger, 0, 30}}, {{E, GestureSource::kMouseFinger, 0, 30}}},
+     {{{B, GestureSource::kMouseFinger, 0, 0}},
+      {{M, GestureSource::kMouseFinger, 0, 30}},
+      {{E, GestureSource::kMouseFinger, 0, 30}}},
      {"0 touch 0,0", "1 start 0,30", "2 end 0,30"}},
     {"NonFiniteDownAndMovesAreDropped",
-     {{{B, 0, kNaN, 0}}, {{M, 0, 50, 0}}, {{B, 0, 0, 0}}, {{M, 0, kInf, 0}, {M, 0, 20, kNaN}}, {{M, 0, 20, 0}}},
+     {{{B, 0, kNaN, 0}},
+      {{M, 0, 50, 0}},
+      {{B, 0, 0, 0}},
+      {{M, 0, kInf, 0}, {M, 0, 20, kNaN}},
+      {{M, 0, 20, 0}}},
      {"2 touch 0,0", "4 start 20,0"}},
     {"NonFiniteLiftStillLifts",
      {{{B, 0, 0, 0}}, {{M, 0, 20, 0}}, {{E, 0, kNaN, kNaN}}, {{M, 0, 40, 0}}},
@@ -126,11 +148,18 @@ const Sequence kSequences[] = {
      {{{B, 0, 0, 0}}, {{M, 0, 20, 0}, {M, 0, 25, 0}}, {{B, 0, 200, 200}}, {{M, 0, 205, 200}}},
      {"0 touch 0,0", "1 start 20,0", "1 swipe 25,0", "2 end 25,0", "2 touch 200,200"}},
     {"EachTouchSwipesAnew",
-     {{{B, 0, 0, 0}}, {{M, 0, 20, 0}}, {{E, 0, 20, 0}}, {{B, 0, 20, 0}}, {{M, 0, 20, 15}}, {{E, 0, 20, 15}}},
+     {{{B, 0, 0, 0}},
+      {{M, 0, 20, 0}},
+      {{E, 0, 20, 0}},
+      {{B, 0, 20, 0}},
+      {{M, 0, 20, 15}},
+      {{E, 0, 20, 15}}},
      {"0 touch 0,0", "1 start 20,0", "2 end 20,0", "3 touch 20,0", "4 start 20,15", "5 end 20,15"}},
 };
 
-void PrintTo(const Sequence& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const Sequence& s, std::ostream* os) {
+  *os << s.name;
+}
 
 class GestureSequenceTest : public ::testing::TestWithParam<Sequence> {};
 
@@ -148,7 +177,9 @@ TEST_P(GestureSequenceTest, RawTouchesBecomeReports) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, GestureSequenceTest, ::testing::ValuesIn(kSequences),
-                         [](const ::testing::TestParamInfo<Sequence>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<Sequence>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST(GestureSourceTest, ThresholdIsASettingInPixels) {
   GestureSource source;
@@ -208,7 +239,8 @@ TEST(GestureSourceTest, StateFollowsTheDrivingFinger) {
 // controller takes its swipe handlers out from inside them.
 class Remover {
  public:
-  Remover(GestureSource& s, Lines& lines, std::string name) : source(s), log(lines), name_(std::move(name)) {}
+  Remover(GestureSource& s, Lines& lines, std::string name)
+      : source(s), log(lines), name_(std::move(name)) {}
   void OnSwipeStart(Vec2) {
     log.push_back(name_);
     if (other) source.onSwipeStart.Remove(other, &Remover::OnSwipeStart);

@@ -26,7 +26,7 @@ double DistanceToBox(const OrientedBox& box, const D3& p) {
 }
 
 struct Approach {
-  double closest;                   // the smallest distance between centre and box on the way
+  double closest;                    // the smallest distance between centre and box on the way
   std::optional<double> firstTouch;  // where that distance first reaches the radius
 };
 
@@ -35,7 +35,10 @@ Approach Reference(const OrientedBox& box, const D3& o, const D3& d, double r, d
   double lo = 0.0, hi = maxT;
   for (int i = 0; i < 100; ++i) {
     const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
-    if (f(m1) <= f(m2)) hi = m2; else lo = m1;
+    if (f(m1) <= f(m2))
+      hi = m2;
+    else
+      lo = m1;
   }
   const double tMin = 0.5 * (lo + hi);
   Approach a{f(tMin), std::nullopt};
@@ -48,7 +51,10 @@ Approach Reference(const OrientedBox& box, const D3& o, const D3& d, double r, d
   hi = tMin;
   for (int i = 0; i < 100; ++i) {
     const double m = 0.5 * (lo + hi);
-    if (f(m) <= r) hi = m; else lo = m;
+    if (f(m) <= r)
+      hi = m;
+    else
+      lo = m;
   }
   a.firstTouch = hi;
   return a;
@@ -64,8 +70,8 @@ TEST(OrientedBoxTest, SweptSphereMatchesBruteForceReference) {
   int hits = 0, misses = 0, compared = 0;
   for (int n = 0; n < 4000; ++n) {
     const Quat rot = glm::normalize(Quat(unit(rng), unit(rng), unit(rng), unit(rng)));
-    const OrientedBox box(Vec3(unit(rng), unit(rng), unit(rng)) * 3.f, Vec3(positive(rng), positive(rng), positive(rng)),
-                          rot);
+    const OrientedBox box(Vec3(unit(rng), unit(rng), unit(rng)) * 3.f,
+                          Vec3(positive(rng), positive(rng), positive(rng)), rot);
     const float radius = n % 5 == 0 ? 0.f : positive(rng) * 0.5f;
     const Vec3 origin = box.center + Vec3(unit(rng), unit(rng), unit(rng)) * 6.f;
     const Vec3 aim = box.center + Vec3(unit(rng), unit(rng), unit(rng)) * 2.5f;
@@ -74,8 +80,8 @@ TEST(OrientedBoxTest, SweptSphereMatchesBruteForceReference) {
 
     const Approach a = Reference(box, D3(origin), D3(dir), radius, maxT);
     const std::optional<double>& ref = a.firstTouch;
-    if (std::abs(a.closest - radius) < 1e-3) continue;       // tangent
-    if (ref && std::abs(*ref - maxT) < 1e-3) continue;      // touching right at the limit
+    if (std::abs(a.closest - radius) < 1e-3) continue;  // tangent
+    if (ref && std::abs(*ref - maxT) < 1e-3) continue;  // touching right at the limit
     ++compared;
     const auto hit = box.SphereCast(origin, radius, dir, maxT);
     ASSERT_EQ(hit.has_value(), ref.has_value()) << "case " << n;
@@ -110,7 +116,8 @@ std::array<Vec3, 8> Corners(const OrientedBox& b) {
   for (int i = 0; i < 8; ++i) {
     const float sx = (i & 1) ? 1.f : -1.f, sy = (i & 2) ? 1.f : -1.f, sz = (i & 4) ? 1.f : -1.f;
     out[static_cast<std::size_t>(i)] = b.center + b.axes[0] * (sx * b.halfExtents.x) +
-                                       b.axes[1] * (sy * b.halfExtents.y) + b.axes[2] * (sz * b.halfExtents.z);
+                                       b.axes[1] * (sy * b.halfExtents.y) +
+                                       b.axes[2] * (sz * b.halfExtents.z);
   }
   return out;
 }
@@ -160,9 +167,9 @@ TEST(OrientedBoxTest, RaycastReportsTheFaceItEnters) {
     Vec3 normal;
   };
   const Case cases[] = {
-      {{1, 10, 3}, {0, -1, 0}, 6, {0, 1, 0}},   {{1, -10, 3}, {0, 1, 0}, 10, {0, -1, 0}},
-      {{-5, 2, 3}, {1, 0, 0}, 5, {-1, 0, 0}},   {{5, 2, 3}, {-1, 0, 0}, 3, {1, 0, 0}},
-      {{1, 2, -5}, {0, 0, 1}, 5, {0, 0, -1}},   {{1, 2, 12}, {0, 0, -1}, 6, {0, 0, 1}},
+      {{1, 10, 3}, {0, -1, 0}, 6, {0, 1, 0}}, {{1, -10, 3}, {0, 1, 0}, 10, {0, -1, 0}},
+      {{-5, 2, 3}, {1, 0, 0}, 5, {-1, 0, 0}}, {{5, 2, 3}, {-1, 0, 0}, 3, {1, 0, 0}},
+      {{1, 2, -5}, {0, 0, 1}, 5, {0, 0, -1}}, {{1, 2, 12}, {0, 0, -1}, 6, {0, 0, 1}},
   };
   for (const Case& c : cases) {
     const auto hit = box.Raycast(c.origin, c.dir, 100.f);

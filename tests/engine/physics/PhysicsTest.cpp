@@ -63,9 +63,9 @@ struct CastCase {
 };
 
 const float kR = 0.2f;
-const float kEdgeRise = std::sqrt(0.04f - 0.01f);           // 0.1 beyond an edge
-const float kCornerRise = std::sqrt(0.04f - 0.02f);         // (0.1, 0.1) beyond a corner
-const float kNearCornerRise = std::sqrt(0.04f - 0.0125f);   // (0.1, 0.05) beyond a corner
+const float kEdgeRise = std::sqrt(0.04f - 0.01f);          // 0.1 beyond an edge
+const float kCornerRise = std::sqrt(0.04f - 0.02f);        // (0.1, 0.1) beyond a corner
+const float kNearCornerRise = std::sqrt(0.04f - 0.0125f);  // (0.1, 0.05) beyond a corner
 const float kGrazeRise = std::sqrt(0.04f - 0.1999f * 0.1999f);
 const float kRoot2 = std::sqrt(2.f);
 
@@ -73,35 +73,85 @@ const CastCase kCastCases[] = {
     {"TopFaceCentre", 0, {0, 5, 0}, kDown, true, 4.3f, {0, 0.5f, 0}, {0, 1, 0}},
     {"TopFaceNearEdge", 0, {0.99f, 5, -0.5f}, kDown, true, 4.3f, {0.99f, 0.5f, -0.5f}, {0, 1, 0}},
     {"RightOverTheEdge", 0, {1, 5, 0}, kDown, true, 4.3f, {1, 0.5f, 0}, {0, 1, 0}},
-    {"EdgeHalfARadiusOut", 0, {1.1f, 5, 0}, kDown, true, 4.5f - kEdgeRise, {1, 0.5f, 0},
+    {"EdgeHalfARadiusOut",
+     0,
+     {1.1f, 5, 0},
+     kDown,
+     true,
+     4.5f - kEdgeRise,
+     {1, 0.5f, 0},
      Vec3(0.1f, kEdgeRise, 0) / kR},
-    {"FarEdgeHalfARadiusOut", 0, {-0.3f, 5, -1.1f}, kDown, true, 4.5f - kEdgeRise, {-0.3f, 0.5f, -1},
+    {"FarEdgeHalfARadiusOut",
+     0,
+     {-0.3f, 5, -1.1f},
+     kDown,
+     true,
+     4.5f - kEdgeRise,
+     {-0.3f, 0.5f, -1},
      Vec3(0, kEdgeRise, -0.1f) / kR},
-    {"EdgeGrazed", 0, {1.1999f, 5, 0}, kDown, true, 4.5f - kGrazeRise, {1, 0.5f, 0},
+    {"EdgeGrazed",
+     0,
+     {1.1999f, 5, 0},
+     kDown,
+     true,
+     4.5f - kGrazeRise,
+     {1, 0.5f, 0},
      Vec3(0.1999f, kGrazeRise, 0) / kR},
     {"EdgeMissedJustOutside", 0, {1.201f, 5, 0}, kDown, false, 0, {}, {}},
-    {"CornerOnTheDiagonal", 0, {1.1f, 5, 1.1f}, kDown, true, 4.5f - kCornerRise, {1, 0.5f, 1},
+    {"CornerOnTheDiagonal",
+     0,
+     {1.1f, 5, 1.1f},
+     kDown,
+     true,
+     4.5f - kCornerRise,
+     {1, 0.5f, 1},
      Vec3(0.1f, kCornerRise, 0.1f) / kR},
-    {"CornerOffTheDiagonal", 0, {1.1f, 5, 1.05f}, kDown, true, 4.5f - kNearCornerRise, {1, 0.5f, 1},
+    {"CornerOffTheDiagonal",
+     0,
+     {1.1f, 5, 1.05f},
+     kDown,
+     true,
+     4.5f - kNearCornerRise,
+     {1, 0.5f, 1},
      Vec3(0.1f, kNearCornerRise, 0.05f) / kR},
     // Inside the box grown by the radius, but beyond the rounded corner: a plain grown-box test
     // would call this a hit.
     {"CornerMissedInsideGrownBox", 0, {1.15f, 5, 1.15f}, kDown, false, 0, {}, {}},
-    {"AlongTheEdgeNotTheCorner", 0, {1.1f, 5, 0.95f}, kDown, true, 4.5f - kEdgeRise, {1, 0.5f, 0.95f},
+    {"AlongTheEdgeNotTheCorner",
+     0,
+     {1.1f, 5, 0.95f},
+     kDown,
+     true,
+     4.5f - kEdgeRise,
+     {1, 0.5f, 0.95f},
      Vec3(0.1f, kEdgeRise, 0) / kR},
     {"SidewaysIntoAFace", 0, {-5, 0.2f, 0.3f}, {1, 0, 0}, true, 3.8f, {-1, 0.2f, 0.3f}, {-1, 0, 0}},
-    {"SidewaysPastTheTopEdge", 0, {-5, 0.6f, 0}, {1, 0, 0}, true, 4 - kEdgeRise, {-1, 0.5f, 0},
+    {"SidewaysPastTheTopEdge",
+     0,
+     {-5, 0.6f, 0},
+     {1, 0, 0},
+     true,
+     4 - kEdgeRise,
+     {-1, 0.5f, 0},
      Vec3(-kEdgeRise, 0.1f, 0) / kR},
     {"UnnormalisedDirection", 0, {0, 5, 0}, {0, -7, 0}, true, 4.3f, {0, 0.5f, 0}, {0, 1, 0}},
     {"HeadingAway", 0, {0, 5, 0}, {0, 1, 0}, false, 0, {}, {}},
     // Turned 45 degrees about y, the box's corner (sqrt 2, 0.5, 0) points along +x.
-    {"TurnedBoxCornerAhead", 45, {kRoot2 + 0.1f, 5, 0}, kDown, true, 4.5f - kEdgeRise, {kRoot2, 0.5f, 0},
+    {"TurnedBoxCornerAhead",
+     45,
+     {kRoot2 + 0.1f, 5, 0},
+     kDown,
+     true,
+     4.5f - kEdgeRise,
+     {kRoot2, 0.5f, 0},
      Vec3(0.1f, kEdgeRise, 0) / kR},
     {"TurnedBoxMissedPastCorner", 45, {kRoot2 + 0.21f, 5, 0}, kDown, false, 0, {}, {}},
     {"TurnedBoxTopFace", 45, {1.2f, 5, 0}, kDown, true, 4.3f, {1.2f, 0.5f, 0}, {0, 1, 0}},
 };
 
-void PrintTo(const CastCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CastCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SphereCastCaseTest : public PhysicsTest, public ::testing::WithParamInterface<CastCase> {};
 
@@ -120,7 +170,9 @@ TEST_P(SphereCastCaseTest, FirstTouchIsExact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EdgesAndCorners, SphereCastCaseTest, ::testing::ValuesIn(kCastCases),
-                         [](const ::testing::TestParamInfo<CastCase>& c) { return std::string(c.param.name); });
+                         [](const ::testing::TestParamInfo<CastCase>& c) {
+                           return std::string(c.param.name);
+                         });
 
 // ---- Starting in contact ------------------------------------------------------------------------
 
@@ -242,7 +294,7 @@ TEST_F(PhysicsTest, OnlyLiveCollidersCount) {
   EXPECT_TRUE(found());
 }
 
-TEST_F(PhysicsTest, MaxDistanceIsRespected) {
+TEST_F(PhysicsTest, MaxDistanceIsHonoured) {
   Box("box", {0, 0, 0}, {2, 1, 2});
   // The sphere touches after 4.3, the ray after 4.5.
   EXPECT_FALSE(physics().SphereCast({0, 5, 0}, 0.2f, kDown, 4.29f));
@@ -269,6 +321,17 @@ TEST_F(PhysicsTest, DegenerateQueriesFindNothing) {
   EXPECT_FALSE(physics().SphereCast({0, 5, 0}, 0.2f, kDown, nan));
   EXPECT_TRUE(physics().SphereCast({0, 5, 0}, 0.2f, kDown));  // no limit
   EXPECT_TRUE(physics().SphereCast({0, 5, 0}, 0.f, kDown, 10.f));
+}
+
+TEST_F(PhysicsTest, SphereGrazingTheTipOfAThinRodFindsIt) {
+  // A rod 2 long and nearly no thickness: the sphere passes 0.3 beside its tip, within its
+  // radius of 0.5, so it meets the tip 0.4 above it.
+  Box("rod", {0, 0, 0}, {2, 0.001f, 0.001f});
+  const auto hit = physics().SphereCast({1.3f, 5, 0}, 0.5f, kDown, 10.f);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 5 - 0.0005f - 0.4f, kTol);
+  ExpectNear(hit->point, {1, 0.0005f, 0}, "point");
+  EXPECT_FALSE(physics().SphereCast({1.51f, 5, 0}, 0.5f, kDown, 10.f));
 }
 
 // ---- Transforms --------------------------------------------------------------------------------
@@ -320,7 +383,9 @@ TEST_F(PhysicsTest, WorldBoxFollowsRotatedAndScaledParents) {
   GameObject& spun = GameObject::Create("spun");
   spun.transform().SetLocalPosition({0, 0, 40});
   spun.transform().SetLocalScale({2, 2, 2});
-  Box("diamond", {0, 0, 0}, {1, 1, 1}, 8, &spun.transform()).transform().SetLocalEulerAngles({0, 45, 0});
+  Box("diamond", {0, 0, 0}, {1, 1, 1}, 8, &spun.transform())
+      .transform()
+      .SetLocalEulerAngles({0, 45, 0});
   EXPECT_TRUE(physics().SphereCast({kRoot2 + 0.05f, 10, 40}, 0.1f, kDown, 20.f));
   EXPECT_FALSE(physics().SphereCast({kRoot2 + 0.11f, 10, 40}, 0.1f, kDown, 20.f));
 
@@ -350,8 +415,8 @@ TEST_F(PhysicsTest, OverlapBoxFindsTheRowInRegistrationOrder) {
   // touching really is touching), and a decoration on another layer.
   for (int row = 0; row < 3; ++row)
     for (int lane = -1; lane <= 1; ++lane)
-      Box("r" + std::to_string(row) + "l" + std::to_string(lane), {2.f * static_cast<float>(lane), 0, 4.f * static_cast<float>(row)},
-          {1.8f, 0.2f, 3.5f});
+      Box("r" + std::to_string(row) + "l" + std::to_string(lane),
+          {2.f * static_cast<float>(lane), 0, 4.f * static_cast<float>(row)}, {1.8f, 0.2f, 3.5f});
   Box("decor", {0, 0, 4}, {1, 1, 1}, 3);
 
   auto names = [](const std::vector<BoxCollider*>& cs) {
@@ -373,7 +438,8 @@ TEST_F(PhysicsTest, OverlapBoxFindsTheRowInRegistrationOrder) {
   EXPECT_EQ(names({two[0], two[1]}), (std::vector<std::string>{"r1l-1", "r1l0"}));
   std::array<BoxCollider*, 16> many{};
   EXPECT_EQ(physics().OverlapBoxNonAlloc({0, 0, 8}, {30, 1, 1}, many, kTrack), 3u);
-  EXPECT_EQ(physics().OverlapBoxNonAlloc({0, 0, 8}, {30, 1, 1}, std::span<BoxCollider*>(), kTrack), 0u);
+  EXPECT_EQ(physics().OverlapBoxNonAlloc({0, 0, 8}, {30, 1, 1}, std::span<BoxCollider*>(), kTrack),
+            0u);
 }
 
 TEST_F(PhysicsTest, OverlapBoxUsesTrueOrientations) {
@@ -386,8 +452,10 @@ TEST_F(PhysicsTest, OverlapBoxUsesTrueOrientations) {
   // A long query box reaches the face only when turned so that its long side points at it.
   const Vec3 longBox(0.2f, 1, 0.9f);
   EXPECT_TRUE(physics().OverlapBox({1.3f, 0, 1.3f}, longBox).empty());
-  const Quat towardsFace = glm::angleAxis(glm::radians(45.f), Vec3(0, 1, 0));  // z -> (1, 0, 1) / sqrt 2
-  EXPECT_EQ(physics().OverlapBox({1.3f, 0, 1.3f}, longBox, Physics::kAllLayers, towardsFace).size(), 1u);
+  const Quat towardsFace =
+      glm::angleAxis(glm::radians(45.f), Vec3(0, 1, 0));  // z -> (1, 0, 1) / sqrt 2
+  EXPECT_EQ(physics().OverlapBox({1.3f, 0, 1.3f}, longBox, Physics::kAllLayers, towardsFace).size(),
+            1u);
 }
 
 // The queries reuse ancestor matrices between neighbouring colliders and skip far ones by a
@@ -406,9 +474,12 @@ TEST_F(PhysicsTest, QueriesAgreeWithEachCollidersOwnBox) {
     GameObject& g = GameObject::Create("o" + std::to_string(i), parent);
     g.SetLayer(static_cast<int>(rng() % 3) + 7);
     g.transform().SetLocalPosition(Vec3(unit(rng), unit(rng), unit(rng)) * 4.f);
-    g.transform().SetLocalRotation(glm::normalize(Quat(unit(rng), unit(rng), unit(rng), unit(rng))));
+    g.transform().SetLocalRotation(
+        glm::normalize(Quat(unit(rng), unit(rng), unit(rng), unit(rng))));
     g.transform().SetLocalScale({scale(rng), scale(rng), scale(rng)});
-    if (i % 5 != 0) g.AddComponent<BoxCollider>(Vec3(unit(rng), unit(rng), unit(rng)), Vec3(scale(rng), scale(rng), scale(rng)));
+    if (i % 5 != 0)
+      g.AddComponent<BoxCollider>(Vec3(unit(rng), unit(rng), unit(rng)),
+                                  Vec3(scale(rng), scale(rng), scale(rng)));
     objects.push_back(&g);
   }
   const auto& colliders = physics().colliders();
@@ -416,7 +487,8 @@ TEST_F(PhysicsTest, QueriesAgreeWithEachCollidersOwnBox) {
   for (int n = 0; n < 300; ++n) {
     const Vec3 origin = Vec3(unit(rng), unit(rng), unit(rng)) * 15.f;
     // Mostly aimed near some object, so that hits are common.
-    const Vec3 target = objects[static_cast<std::size_t>(rng() % objects.size())]->transform().position();
+    const Vec3 target =
+        objects[static_cast<std::size_t>(rng() % objects.size())]->transform().position();
     // Physics gets the raw direction; the reference normalises it the same way.
     const Vec3 raw = target + Vec3(unit(rng), unit(rng), unit(rng)) - origin;
     const Vec3 dir = raw / glm::length(raw);
@@ -428,7 +500,8 @@ TEST_F(PhysicsTest, QueriesAgreeWithEachCollidersOwnBox) {
     for (BoxCollider* c : colliders) {
       if (!(mask & (1u << c->gameObject().layer()))) continue;
       const auto h = c->worldBox().SphereCast(origin, radius, dir, maxDistance);
-      if (h && (!expected || h->distance < expected->distance)) expected = RaycastHit{c, h->point, h->normal, h->distance};
+      if (h && (!expected || h->distance < expected->distance))
+        expected = RaycastHit{c, h->point, h->normal, h->distance};
     }
     const auto actual = physics().SphereCast(origin, radius, raw, maxDistance, mask);
     ASSERT_EQ(actual.has_value(), expected.has_value()) << "cast " << n;
@@ -443,8 +516,10 @@ TEST_F(PhysicsTest, QueriesAgreeWithEachCollidersOwnBox) {
     std::vector<BoxCollider*> expectedOverlap;
     const OrientedBox query(origin * 0.5f, half, turn);
     for (BoxCollider* c : colliders)
-      if ((mask & (1u << c->gameObject().layer())) && c->worldBox().Overlaps(query)) expectedOverlap.push_back(c);
-    EXPECT_EQ(physics().OverlapBox(origin * 0.5f, half, mask, turn), expectedOverlap) << "overlap " << n;
+      if ((mask & (1u << c->gameObject().layer())) && c->worldBox().Overlaps(query))
+        expectedOverlap.push_back(c);
+    EXPECT_EQ(physics().OverlapBox(origin * 0.5f, half, mask, turn), expectedOverlap)
+        << "overlap " << n;
     overlaps += static_cast<int>(expectedOverlap.size());
   }
   EXPECT_GT(hits, 120);
