@@ -7,4 +7,9 @@ function(prismhop_warnings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
+  # The web toolchain's clang 14 only has <experimental/coroutine> and warns that it is deprecated
+  # at every co_await; engine/routine/Coroutine.h picks the standard header wherever it exists.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -Wno-deprecated-experimental-coroutine)
+  endif()
 endfunction()

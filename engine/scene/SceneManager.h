@@ -116,7 +116,9 @@ class SceneManager {
   void CompactComponents();
 
   World& world_;
-  ObjectId nextId_ = 1;
+  // Ids are unique for the whole process, not per World, so a handle kept from an earlier World
+  // can never mistake a new object for its own.
+  static inline ObjectId nextId_ = 1;
   std::uint64_t nextCreationIndex_ = 1;
   std::unordered_map<ObjectId, std::unique_ptr<GameObject>> alive_;
   std::vector<GameObject*> roots_;           // every root, in creation order

@@ -1,0 +1,13 @@
+// DisableIfFlatVersion: removes its object from the flat variant of the game on its first frame.
+#pragma once
+
+#include "engine/scene/Component.h"
+
+namespace game {
+
+class DisableIfFlatVersion : public engine::Component {
+ public:
+  void Update() override;
+};
+
+}  // namespace game

@@ -1,0 +1,26 @@
+// WaterParalax: scrolls the water texture with the ball's forward progress.
+#pragma once
+
+#include <memory>
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+class Material;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class WaterParalax : public engine::Component {
+ public:
+  std::shared_ptr<engine::Material> mat;
+  // Whose forward position drives the scroll (the ball).
+  engine::Transform* player = nullptr;
+  // Forward distance per full texture repeat.
+  float speed = 8.4f;
+
+  void Update() override;
+};
+
+}  // namespace game

@@ -1,0 +1,69 @@
+// Platform: the landing pad of the track. It judges each landing (gap or wrong colour ends the
+// run, otherwise splash, score, combo and effects), carries at most one item (perfect mark,
+// diamond or fever letter) and takes its fever look while fever mode is on.
+#pragma once
+
+#include <string>
+
+#include "engine/math/Math.h"
+#include "engine/routine/Routine.h"
+#include "game/track/ColorController.h"
+
+namespace engine {
+class ParticleEmitter;
+class Renderer;
+class SpriteRenderer;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class Switcher;
+class TextFever;
+
+class Platform : public ColorController {
+ public:
+  // Renderer of the fever look; off after a fever landing, on again when the platform is disabled.
+  engine::Renderer* feverPlatformRendener = nullptr;
+  // The gate whose section this platform belongs to (a pooled piece: never destroyed).
+  Switcher* mySwitcher = nullptr;
+  engine::ParticleEmitter* splashParticles = nullptr;
+  // The landing ring.
+  engine::Renderer* jumpEffectRenderer = nullptr;
+  engine::Transform* jumpEffectTransform = nullptr;
+  // The perfect mark and the flash of a perfect landing.
+  engine::SpriteRenderer* spritePerfect = nullptr;
+  engine::Renderer* spritePerfectEffect = nullptr;
+  engine::GameObject* Diamond = nullptr;
+  engine::GameObject* DiamondParticle = nullptr;
+  bool canEnableFever = false;
+  // The fever letter item; may be absent.
+  TextFever* FEVER = nullptr;
+  // Text of the floating score being built by a landing.
+  std::string textToSpawn;
+
+  // Landing judgement.
+  void CompareColor(Player* p, engine::Vec3 hitPosition) override;
+  // Base despawn check, then fever look, item pick-ups and the missed-mark check.
+  void Update() override;
+  void Reset() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Splash of count particles at the platform (more bursts in fever mode).
+  void Emit(int count);
+  void OnFeverStart();
+  void OnFeverEnd();
+  void OnGetFever();
+  // The mark was passed or missed: it turns red, shrinks and gets its material back.
+  void DOSpriteColorRed();
+  // Called by the generator once the platform is placed, coloured and shown or hidden.
+  void InitPlatform();
+  // Item routine: three frames after InitPlatform, shows the item the generator chose.
+  engine::Routine COOnEnable();
+  void DOJumpEffect(int comboCount);
+  // After (i + 1) x 0.01 s of real time, p explodes; nothing of this platform is used.
+  void DOForceFeverExplosion(int i, Platform* p);
+};
+
+}  // namespace game

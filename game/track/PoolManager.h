@@ -1,0 +1,73 @@
+// PoolManager: makes the platforms, gates, floating score texts and gate explosions of a run
+// once, keeps them across scene reloads and hands them out again; nothing it makes is destroyed.
+#pragma once
+
+#include <vector>
+
+#include "engine/routine/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Template.h"
+
+namespace engine {
+class ParticleEmitter;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class Platform;
+class Switcher;
+class TextScore;
+
+class PoolManager : public engine::Component {
+ public:
+  static constexpr int kInitialPlatforms = 130;
+  static constexpr int kInitialSwitchers = 4;
+  static constexpr int kInitialTextScores = 5;
+  static constexpr int kInitialExplosions = 2;
+
+  // The live pool (the first one made in the process).
+  static inline engine::Ref<PoolManager> instance;
+
+  // Parent of handed-out platforms, score texts and explosions (the track parent).
+  engine::Ref<engine::Transform> platformParent;
+  engine::Template platformPrefab;
+  engine::Template platformSwitcherPrefab;
+  engine::Template textScorePrefab;
+  engine::Template explosionParticlePrefab;
+  std::vector<Platform*> platforms;
+  std::vector<Switcher*> platformSwitchers;
+  std::vector<TextScore*> textScores;
+  std::vector<engine::ParticleEmitter*> explosionParticles;
+  // Platforms handed out since start-up; drives the cyclic pick. Never reset.
+  int countPlatformSpawn = 0;
+
+  // A second pool (a reloaded scene's) removes itself; the first one makes every list.
+  void Awake() override;
+  // One frame after first becoming active, listens to the game's scene-loaded event.
+  void Start() override;
+
+  // Cyclic pick; grows by one when the picked platform is still in use. Inactive, under
+  // platformParent, model shown.
+  Platform* SpawnPlatform();
+  // First free gate (or a new one), inactive, model shown, parent unchanged.
+  Switcher* SpawnSwitcher();
+  // First free score text under platformParent; none in the flat race variant.
+  TextScore* SpawnTextScore();
+  // First free explosion under platformParent.
+  engine::ParticleEmitter* SpawnParticleExplosion();
+  // Deactivates every explosion.
+  void OnSceneLoaded();
+
+  static void ResetStatics();
+
+ private:
+  Platform* CreatePlatform();
+  Switcher* CreateSwitcher();
+  TextScore* CreateTextScore();
+  engine::ParticleEmitter* CreateExplosion();
+  engine::Routine SubscribeNextFrame();
+};
+
+}  // namespace game
