@@ -23,6 +23,8 @@ constexpr float kEdgeMargin = 60.f;
 constexpr float kRowTolerance = 0.5f;
 // How far a human's hand travels per frame, in pixels.
 constexpr float kHumanPixelsPerFrame = 45.f;
+// How often a human misreads the colours of the row ahead.
+constexpr float kHumanMisreadChance = 0.03f;
 }  // namespace
 
 Autopilot::Autopilot(AutopilotKind kind, engine::HeadlessPlatform& platform, std::uint32_t seed)
@@ -79,13 +81,17 @@ bool Autopilot::TargetX(float& target) {
     }
   }
   const game::COLOR colour = gm->player->color();
-  bool found = false;
-  float best = 0.f;
+  bool found = false, foundWrong = false;
+  float best = 0.f, wrong = 0.f;
   for (game::Platform* p : pool->platforms) {
     if (!p->gameObject().activeInHierarchy()) continue;
     const engine::Vec3 at = p->transform().position();
-    if (std::fabs(at.z - row) >= kRowTolerance) continue;
-    if (!p->m_rendererEnabled() || p->color() != colour) continue;
+    if (std::fabs(at.z - row) >= kRowTolerance || !p->m_rendererEnabled()) continue;
+    if (p->color() != colour) {
+      wrong = at.x;
+      foundWrong = true;
+      continue;
+    }
     float x = at.x;
     if (kind_ == AutopilotKind::Perfect && p->spritePerfect &&
         p->spritePerfect->gameObject().activeInHierarchy()) {
@@ -97,13 +103,15 @@ bool Autopilot::TargetX(float& target) {
   if (!found) return false;
   if (kind_ == AutopilotKind::Human) {
     if (decidedRow_ != row) {
-      // A new row to aim for: the eye needs a moment, and the hand is not exact.
+      // A new row to aim for: the eye needs a moment, the hand is not exact, and now and then
+      // the colours are misread.
       decidedRow_ = row;
       actAt_ = platform_.world().time().realtimeSinceStartup() + random_.Range(0.1f, 0.32f);
       aimError_ = (random_.Value() + random_.Value() + random_.Value() - 1.5f) * 1.55f;
+      misread_ = foundWrong && random_.Value() < kHumanMisreadChance;
     }
     if (platform_.world().time().realtimeSinceStartup() < actAt_) return false;
-    best += aimError_;
+    best = (misread_ ? wrong : best) + aimError_;
   }
   target = best;
   return true;

@@ -49,6 +49,7 @@ class Autopilot {
   float decidedRow_ = -1.f;
   double actAt_ = 0.0;
   float aimError_ = 0.f;
+  bool misread_ = false;
   // random: frames until the next random flick.
   int nextFlick_ = 0;
 };

@@ -27,7 +27,7 @@ namespace prismhop {
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // A run that has not ended after ten minutes of game has gone wrong.
 constexpr long long kMaxFramesPerRun = 60LL * 60 * 10;
@@ -97,9 +97,9 @@ int HeadlessGame::Run(std::ostream& out, std::ostream& err) {
     if (trace.is_open()) trace << record.dump() << '\n';
   };
   game::Trace::SetSink(emit);
-  game::Quillo::observer = [&](const json& call) {
-    json record = call;
-    record["ev"] = "sdk";
+  game::Quillo::observer = [&](const nlohmann::json& call) {
+    json record{{"ev", "sdk"}};
+    for (const auto& [key, value] : call.items()) record[key] = value;
     emit(record);
   };
 

@@ -15,6 +15,7 @@
 #include "engine/tween/TweenManager.h"
 #include "game/core/EventManager.h"
 #include "game/run/GameManager.h"
+#include "game/run/RunTrace.h"
 #include "game/scoring/ColorManager.h"
 #include "game/track/ColorController.h"
 
@@ -137,6 +138,7 @@ bool Player::CheckIfGrounded() {
                                    fever ? kGroundRadiusFever : kGroundRadius, kDown, kCastLength,
                                    kGroundMask);
   if (!hit) {
+    runtrace::Landing("none", root, m_color, -1, "fall", 0);
     world.tweens().Kill(&transform());
     world.tweens().Kill(playerModel);
     DOGameOverFall();

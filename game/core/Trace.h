@@ -10,7 +10,8 @@ namespace game {
 
 class Trace {
  public:
-  using Sink = std::function<void(const nlohmann::json&)>;
+  using Record = nlohmann::ordered_json;
+  using Sink = std::function<void(const Record&)>;
 
   static bool enabled() { return static_cast<bool>(sink_); }
   static void SetSink(Sink sink) { sink_ = std::move(sink); }

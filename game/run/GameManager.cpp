@@ -2,6 +2,8 @@
 // the end step and the reload), the beat and the swipe steering.
 #include "game/run/GameManager.h"
 
+#include "game/run/RunTrace.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -246,6 +248,7 @@ void GameManager::GameOverFall() {
 }
 
 void GameManager::DOGameOver() {
+  runtrace::End();
   Quillo::OnGameFinished(false, MenuScore(), FormatLevel(level));
   Util::SetDiamond(m_diamondCount);
   W().time().SetTimeScale(1.f);

@@ -11,6 +11,9 @@
 #include "game/persistence/OvUtils.h"
 #include "game/persistence/Util.h"
 #include "game/run/GameManager.h"
+
+#include "game/core/Trace.h"
+#include "game/run/RunTrace.h"
 #include "game/track/Platform.h"
 #include "game/track/PoolManager.h"
 #include "game/track/Switcher.h"
@@ -248,6 +251,8 @@ void GameManager::SpawnPlatforms() {
     for (std::size_t i = 0; i < 3 && i < g->listPlatforms.size(); ++i) g->listPlatforms[i]->color(G);
   }
 
+  if (Trace::enabled() && g->listPlatforms.size() >= 3)
+    runtrace::Row({g->listPlatforms.end() - 3, g->listPlatforms.end()}, G);
   count += 1;
   justSpawnSwitcher = false;
 }

@@ -15,6 +15,7 @@
 #include "game/core/EventManager.h"
 #include "game/persistence/Util.h"
 #include "game/run/GameManager.h"
+#include "game/run/RunTrace.h"
 #include "game/scoring/ColorManager.h"
 #include "game/scoring/TextScore.h"
 #include "game/track/PoolManager.h"
@@ -57,11 +58,14 @@ void Platform::CompareColor(Player* p, engine::Vec3 hitPosition) {
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;
   const bool fever = gm->isFeverMode;
+  const COLOR ball = p ? p->color() : m_color;
   if (!fever && !m_rendererEnabled()) {
+    runtrace::Landing("platform", hitPosition, ball, m_color, "fall", 0);
     gm->GameOverFall();
     return;
   }
   if (!fever && p && m_color != p->color()) {
+    runtrace::Landing("platform", hitPosition, ball, m_color, "wrong_color", 0);
     gm->GameOverWrongColor(this);
     return;
   }
@@ -94,6 +98,7 @@ void Platform::CompareColor(Player* p, engine::Vec3 hitPosition) {
   if (fever) textToSpawn = "FEVER!\n";
 
   const int points = gm->AddPoint();
+  runtrace::Landing("platform", hitPosition, ball, m_color, perfect ? "perfect" : "ok", points);
   textToSpawn = textToSpawn + "+" + std::to_string(points);
 
   if (!(GameManager::isFlatVersion && GameManager::isRaceMode)) {
@@ -240,6 +245,7 @@ void Platform::Update() {
   if (Diamond && Diamond->activeInHierarchy() &&
       glm::distance(Diamond->transform().position(), ballPosition) < 0.5f) {
     gm->AddDiamond();
+    runtrace::Pickup("diamond", Diamond->transform().position());
     world().services().haptics().HeavyImpact();
     Diamond->SetActive(false);
     if (DiamondParticle) {

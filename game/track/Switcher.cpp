@@ -15,6 +15,7 @@
 #include "game/core/EventManager.h"
 #include "game/persistence/Util.h"
 #include "game/run/GameManager.h"
+#include "game/run/RunTrace.h"
 #include "game/scoring/ColorManager.h"
 #include "game/track/Platform.h"
 #include "game/track/PoolManager.h"
@@ -62,11 +63,13 @@ void Switcher::SetAsFirst() {
   GameManager* gm = GameManager::instance.get();
   const int level = gm ? std::max(1, gm->CURRENT_LEVEL) : 1;
   if (textMesh) textMesh->SetText("LEVEL " + std::to_string(level));
+  runtrace::Gate(*this, "first");
 }
 
 void Switcher::SetNormal() {
   if (textMesh) textMesh->SetText("");
   if (arrival) arrival->SetActive(false);
+  runtrace::Gate(*this, "normal");
 }
 
 void Switcher::SetAsLast() {
@@ -75,6 +78,7 @@ void Switcher::SetAsLast() {
   // The marker's own material copy, so the palette material of the gate stays as it is.
   if (engine::Renderer* marker = RendererOf(arrival)) marker->material()->SetColor(m_rendererColor());
   m_isEndPlatform = true;
+  runtrace::Gate(*this, "finish");
 }
 
 void Switcher::OnSetColor(COLOR value) {
@@ -100,6 +104,8 @@ void Switcher::OnSetColor(COLOR value) {
 // ---- Passage ------------------------------------------------------------------------------------
 
 void Switcher::CompareColor(Player* p, engine::Vec3 hitPosition) {
+  runtrace::Landing("gate", hitPosition, p ? p->color() : m_color, m_color,
+                    isEndPlatform() ? "finish" : "gate", 0);
   world().services().haptics().Vibrate();
   if (PoolManager* pool = PoolManager::instance.get()) {
     if (engine::ParticleEmitter* burst = pool->SpawnParticleExplosion()) {
