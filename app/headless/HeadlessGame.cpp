@@ -141,6 +141,7 @@ int HeadlessGame::Run(std::ostream& out, std::ostream& err) {
     current.diamonds = services.prefs().GetInt("_DIAMOND", 0);
     if (current.result.empty()) current.result = "fall";
     out << FormatRunLine(current) << std::endl;
+    if (onRunEnd) onRunEnd(current, world);
     emit(json{{"ev", "prefs"}, {"run", run}, {"values", PrefsAsJson(services.prefs())}});
     if (current.result == "success") ++levelsDone;
 

@@ -3,10 +3,15 @@
 //   run 3 level 2 result success score 57 best 57 diamonds 4 frames 812
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
 #include "app/headless/HeadlessOptions.h"
+
+namespace engine {
+class World;
+}
 
 namespace prismhop {
 
@@ -23,6 +28,9 @@ struct RunReport {
 class HeadlessGame {
  public:
   explicit HeadlessGame(HeadlessOptions options);
+
+  // Called after each run's line, with the World still up (tests look at the state between runs).
+  std::function<void(const RunReport&, engine::World&)> onRunEnd;
   // Plays until the options are met; prints a line per run on out and problems on err. Returns
   // the process exit code (0 when every asked-for run or level was played).
   int Run(std::ostream& out, std::ostream& err);
