@@ -20,13 +20,13 @@ Plane PlaneFromRow(const Vec4& row) {
 
 Camera* Camera::main() {
   if (!World::Exists()) return nullptr;
-  Camera* first = nullptr;
-  for (Camera* c : World::Current().scenes().FindAll<Camera>()) {
-    if (!c->isActiveAndEnabled()) continue;
-    if (c->gameObject().tag() == "MainCamera") return c;
-    if (!first) first = c;
-  }
-  return first;
+  // Called every frame by the game: a scan that allocates nothing.
+  const SceneManager& scenes = World::Current().scenes();
+  if (Camera* tagged = scenes.FindFirst<Camera>([](const Camera& c) {
+        return c.isActiveAndEnabled() && c.gameObject().tag() == "MainCamera";
+      }))
+    return tagged;
+  return scenes.FindFirst<Camera>([](const Camera& c) { return c.isActiveAndEnabled(); });
 }
 
 void Camera::SetFieldOfView(float degrees) { fieldOfView_ = std::clamp(degrees, 1.f, 179.f); }

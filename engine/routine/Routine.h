@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "engine/routine/Coroutine.h"
+#include "engine/routine/FramePool.h"
 
 namespace engine {
 
@@ -46,6 +47,9 @@ class Routine {
     coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() { std::terminate(); }
+    // Coroutine frames come from a recycling pool: routines start and end all the time.
+    static void* operator new(std::size_t size) { return FramePool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) { FramePool::Release(block, size); }
   };
   using Handle = coro::coroutine_handle<promise_type>;
 

@@ -114,12 +114,17 @@ void SceneManager::SendActivation(GameObject& object, bool nowActive) {
       MakeNotLive(c);
     }
   }
-  // Copy: callbacks may re-parent children.
-  const std::vector<Transform*> children = object.transform().children();
-  for (Transform* child : children) {
-    GameObject& g = child->gameObject();
-    if (g.activeSelf_) SendActivation(g, nowActive);
+  // Walk a copy, since callbacks may re-parent children; the copy lives on a shared stack so
+  // that it costs no allocation once the stack has grown.
+  const std::size_t begin = activationScratch_.size();
+  const auto& children = object.transform().children();
+  activationScratch_.insert(activationScratch_.end(), children.begin(), children.end());
+  const std::size_t end = activationScratch_.size();
+  for (std::size_t i = begin; i < end; ++i) {
+    GameObject& g = activationScratch_[i]->gameObject();
+    if (IsAlive(g.id()) && g.activeSelf_) SendActivation(g, nowActive);
   }
+  activationScratch_.resize(begin);
 }
 
 void SceneManager::OnHierarchyActivationChanged(GameObject& object, bool wasActive) {

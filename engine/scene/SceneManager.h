@@ -79,9 +79,15 @@ class SceneManager {
   }
   template <class T>
   T* FindFirst() const {
+    return FindFirst<T>([](const T&) { return true; });
+  }
+  // The first (in creation order) component of an active object that is a T and satisfies
+  // accept; unlike FindAll it allocates nothing, so per-frame code may use it.
+  template <class T, class Accept>
+  T* FindFirst(Accept&& accept) const {
     for (Component* c : components_) {
       if (!c || c->destroyed_ || !c->gameObject().activeInHierarchy()) continue;
-      if (auto* t = dynamic_cast<T*>(c)) return t;
+      if (auto* t = dynamic_cast<T*>(c); t && accept(*t)) return t;
     }
     return nullptr;
   }
@@ -127,6 +133,9 @@ class SceneManager {
   std::vector<GameObject*> pendingCreation_; // objects of the open batch
   int batchDepth_ = 0;
   std::vector<GameObject*> pendingDestroy_;
+  // Children being walked by SendActivation (a stack shared by its recursion, kept between calls
+  // so that activating a piece allocates nothing).
+  std::vector<Transform*> activationScratch_;
   std::map<std::string, SceneBuilder> builders_;
   std::string activeSceneName_;
   SceneId activeScene_ = 1;
