@@ -1,0 +1,47 @@
+// gfx::Renderer: draws the World's render state each frame with OpenGL ES 3.0 / WebGL2 — the one
+// renderer of both builds. The backend owns the window and the GL context; the renderer owns
+// every GL object it creates in that context.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace engine::gfx {
+
+struct FrameStats {
+  int drawCalls = 0;
+  std::size_t bytesUploaded = 0;  // buffer and texture data sent to the GPU this frame
+  int instances = 0;
+};
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Creates the shaders, meshes, font atlas and buffers in the current context. On failure
+  // returns false and sets error to one clear line naming what failed (a shader stage and its
+  // compile log, a missing extension, ...).
+  bool Init(std::string& error);
+  bool initialized() const;
+  // Draws the world's render state into the bound framebuffer of width x height pixels.
+  // A zero-sized framebuffer draws nothing.
+  void Render(World& world, int width, int height);
+  // The context is gone (WebGL context loss): forget every GL object without deleting it. Init
+  // builds them again once a new context exists.
+  void OnContextLost();
+  const FrameStats& stats() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::gfx
