@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/math/Math.h"
+
 namespace engine {
 class World;
 }
@@ -22,11 +24,14 @@ struct FrameStats {
 class Renderer {
  public:
   Renderer();
+  // Deletes its GL objects in the current context: destroy the renderer before its context, or
+  // call OnContextLost first when the context is already gone.
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Creates the shaders, meshes, font atlas and buffers in the current context. On failure
+  // Creates the shaders, meshes, font atlas and buffers in the current context (again after a
+  // context loss; a second Init replaces the first set). On failure
   // returns false and sets error to one clear line naming what failed (a shader stage and its
   // compile log, a missing extension, ...).
   bool Init(std::string& error);
@@ -38,6 +43,8 @@ class Renderer {
   // builds them again once a new context exists.
   void OnContextLost();
   const FrameStats& stats() const;
+  // The UI units the HUD is authored in (1080 x 1920 unless set), fitted into the framebuffer.
+  void SetUiReferenceSize(const Vec2& size);
 
  private:
   struct Impl;

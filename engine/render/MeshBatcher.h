@@ -3,12 +3,11 @@
 //
 // Batches come in the order their first renderer was created, renderers within a batch likewise,
 // so frames are drawn the same way every time. Storage is kept from frame to frame: once the scene
-// has reached its size, collecting allocates nothing but the scene's component list.
+// has reached its size, collecting allocates nothing.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/render/Mesh.h"
@@ -40,18 +39,8 @@ class MeshBatcher {
   const MeshBatch& batch(std::size_t i) const { return batches_[i]; }
 
  private:
-  struct Key {
-    Mesh mesh;
-    const Material* material;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const;
-  };
-
   std::vector<MeshBatch> batches_;
   std::size_t count_ = 0;
-  std::unordered_map<Key, std::size_t, KeyHash> index_;
 };
 
 }  // namespace engine

@@ -81,6 +81,7 @@ Hud BuildHud(ColorManager& colors) {
   GameObject& canvas = GameObject::Create("HUD");
   auto* root = canvas.AddComponent<engine::RectTransform>();
   root->SetAnchors({0.f, 0.f}, {1.f, 1.f});
+  root->SetSizeDelta({0.f, 0.f});  // exactly the screen (inside the safe area)
   auto* menu = canvas.AddComponent<MenuManager>();
   hud.menu = menu;
   const Color white = Color::White();
@@ -203,7 +204,6 @@ Ball BuildBall() {
   shadow.transform().SetLocalPosition({0.f, -0.7f, 0.f});
   shadow.transform().SetLocalScale(engine::Vec3(0.5f));
   GameObject& blob = GameObject::Create("Blob", &shadow.transform());
-  blob.transform().SetLocalEulerAngles({90.f, 0.f, 0.f});
   blob.transform().SetLocalScale(engine::Vec3(2.6f));
   blob.AddComponent<engine::MeshRenderer>(a.disc, a.shadow);
   player->shadow = &shadow.transform();

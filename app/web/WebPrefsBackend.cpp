@@ -1,0 +1,124 @@
+#include "app/web/WebPrefsBackend.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include <emscripten.h>
+
+// Each storage call answers with a status and, through a heap string the caller frees, the text
+// or the reason it failed: 0 nothing stored, 1 done (text in *out), -1 the storage threw.
+// clang-format off
+EM_JS(int, prismhop_storage_get, (const char* key, char** out), {
+  try {
+    var value = window.localStorage.getItem(UTF8ToString(key));
+    if (value === null) return 0;
+    HEAPU32[out >> 2] = allocateUTF8(value);
+    return 1;
+  } catch (e) {
+    HEAPU32[out >> 2] = allocateUTF8(String((e && e.name) || e) + ": " + String((e && e.message) || ""));
+    return -1;
+  }
+});
+EM_JS(int, prismhop_storage_set, (const char* key, const char* text, char** out), {
+  try {
+    window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
+    return 1;
+  } catch (e) {
+    HEAPU32[out >> 2] = allocateUTF8(String((e && e.name) || e) + ": " + String((e && e.message) || ""));
+    return -1;
+  }
+});
+EM_JS(int, prismhop_storage_remove, (const char* key, char** out), {
+  try {
+    window.localStorage.removeItem(UTF8ToString(key));
+    return 1;
+  } catch (e) {
+    HEAPU32[out >> 2] = allocateUTF8(String((e && e.name) || e) + ": " + String((e && e.message) || ""));
+    return -1;
+  }
+});
+EM_JS(void, prismhop_storage_warn, (const char* line), {
+  console.warn(UTF8ToString(line));
+});
+// clang-format on
+
+namespace prismhop {
+
+namespace {
+
+std::string TakeString(char* s) {
+  std::string value = s ? std::string(s) : std::string();
+  std::free(s);
+  return value;
+}
+
+}  // namespace
+
+WebPrefsBackend::WebPrefsBackend(std::string key) : key_(std::move(key)) {}
+
+engine::PrefsLoad WebPrefsBackend::Load() {
+  engine::PrefsLoad load;
+  if (!persistent_) {
+    if (!memory_.empty()) {
+      load.status = engine::PrefsLoad::Status::Loaded;
+      load.text = memory_;
+    }
+    return load;
+  }
+  char* out = nullptr;
+  const int status = prismhop_storage_get(key_.c_str(), &out);
+  std::string text = TakeString(out);
+  if (status == 1) {
+    load.status = engine::PrefsLoad::Status::Loaded;
+    load.text = std::move(text);
+  } else if (status < 0) {
+    // Unreadable storage is not a damaged store: nothing to set aside, just nowhere to keep
+    // progress beyond this visit. One line says so; Store stays quiet from here on.
+    persistent_ = false;
+    const std::string line = "localStorage is not available (" + text +
+                             "): progress is kept in memory for this visit only";
+    prismhop_storage_warn(line.c_str());
+  }
+  return load;
+}
+
+bool WebPrefsBackend::Store(const std::string& text, std::string& error) {
+  if (!persistent_) {
+    memory_ = text;
+    return true;
+  }
+  char* out = nullptr;
+  if (prismhop_storage_set(key_.c_str(), text.c_str(), &out) == 1) return true;
+  // A refused write (quota): the previous value is untouched; Prefs keeps the values in memory
+  // and reports the failure once.
+  error = "localStorage refused the write (" + TakeString(out) + ")";
+  return false;
+}
+
+bool WebPrefsBackend::SetAside(std::string& detail) {
+  if (!persistent_) {
+    memory_.clear();
+    detail = "memory";
+    return true;
+  }
+  char* out = nullptr;
+  if (prismhop_storage_get(key_.c_str(), &out) != 1) {
+    detail = "could not read " + key_ + " again (" + TakeString(out) + ")";
+    return false;
+  }
+  const std::string damaged = TakeString(out);
+  const std::string aside = key_ + ".corrupt";
+  if (prismhop_storage_set(aside.c_str(), damaged.c_str(), &out) != 1 ||
+      prismhop_storage_remove(key_.c_str(), &out) != 1) {
+    detail = "localStorage refused (" + TakeString(out) + ")";
+    return false;
+  }
+  detail = "localStorage key " + aside;
+  return true;
+}
+
+std::string WebPrefsBackend::description() const {
+  return persistent_ ? "localStorage key " + key_ : "memory (localStorage unavailable)";
+}
+
+}  // namespace prismhop

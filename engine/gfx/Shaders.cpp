@@ -1,0 +1,264 @@
+#include "engine/gfx/Shaders.h"
+
+namespace engine::gfx::shaders {
+
+// Fog shared by the world programs: x start, y end, z density, w mode (0 none, 1 linear, 2 exp,
+// 3 exp squared), as Fog::Amount computes it.
+#define PRISMHOP_FOG_GLSL                                                   \
+  "uniform vec4 uFog;\n"                                                    \
+  "uniform vec3 uFogColor;\n"                                               \
+  "float FogAmount(float d) {\n"                                            \
+  "  if (uFog.w < 0.5) return 0.0;\n"                                       \
+  "  if (uFog.w < 1.5) {\n"                                                 \
+  "    float span = uFog.y - uFog.x;\n"                                     \
+  "    if (span <= 0.0) return d >= uFog.y ? 1.0 : 0.0;\n"                  \
+  "    return clamp((d - uFog.x) / span, 0.0, 1.0);\n"                      \
+  "  }\n"                                                                   \
+  "  float k = uFog.z * d;\n"                                               \
+  "  return uFog.w < 2.5 ? 1.0 - exp(-k) : 1.0 - exp(-k * k);\n"            \
+  "}\n"
+
+const char* const kBackgroundVertex = R"(#version 300 es
+out float vT;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vT = p.y;  // 0 at the bottom edge, 1 at the top edge of the screen
+  gl_Position = vec4(p * 2.0 - 1.0, 0.999, 1.0);
+}
+)";
+
+const char* const kBackgroundFragment = R"(#version 300 es
+precision mediump float;
+in float vT;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+out vec4 oColor;
+void main() {
+  // A touch of smoothstep keeps the middle from looking like a flat band.
+  float t = smoothstep(0.0, 1.0, clamp(vT, 0.0, 1.0));
+  oColor = vec4(mix(uBottom, uTop, t), 1.0);
+}
+)";
+
+const char* const kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = transpose(inverse(mat3(model))) * aNormal;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kMeshFragment = "#version 300 es\nprecision highp float;\n" PRISMHOP_FOG_GLSL R"(
+in vec3 vWorld;
+in vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform float uUnlit;
+uniform float uRim;
+out vec4 oColor;
+void main() {
+  vec3 toEye = uEye - vWorld;
+  float dist = length(toEye);
+  vec3 v = toEye / max(dist, 1e-4);
+  vec3 n = normalize(vNormal);
+  if (dot(n, v) < 0.0) n = -n;  // thin shapes are seen from both sides
+  // Wrapped diffuse: softer terminator, friendlier on a casual game's rounded shapes.
+  float diffuse = clamp(dot(n, uToLight) * 0.8 + 0.2, 0.0, 1.0);
+  vec3 h = normalize(uToLight + v);
+  float specular = pow(max(dot(n, h), 0.0), 40.0) * 0.25;
+  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
+  vec3 lit = uColor.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * specular
+             + rim * mix(uColor.rgb, vec3(1.0), 0.5);
+  vec3 color = mix(lit, uColor.rgb, uUnlit) + uEmission;
+  color = mix(color, uFogColor, FogAmount(dist));
+  oColor = vec4(color, uColor.a);
+}
+)";
+
+const char* const kTrailVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vColor = aColor;
+  vWorld = aPosition;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kTrailFragment = "#version 300 es\nprecision highp float;\n" PRISMHOP_FOG_GLSL R"(
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uEye;
+out vec4 oColor;
+void main() {
+  float f = FogAmount(length(uEye - vWorld));
+  vec3 rgb = mix(vColor.rgb, uFogColor, f);
+  float a = clamp(vColor.a, 0.0, 1.0);
+  oColor = vec4(rgb * a, a);
+}
+)";
+
+const char* const kQuadVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec3 aCenter;
+layout(location = 2) in vec3 aAxisX;
+layout(location = 3) in vec3 aAxisY;
+layout(location = 4) in vec4 aColor;
+layout(location = 5) in vec4 aParams;
+layout(location = 6) in vec4 aTexRect;
+layout(location = 7) in vec4 aOutline;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec2 vTex;
+out vec4 vColor;
+out vec4 vParams;
+out vec4 vOutline;
+out vec3 vWorld;
+void main() {
+  vec3 world = aCenter + aAxisX * aCorner.x + aAxisY * aCorner.y;
+  vUv = aCorner + 0.5;
+  vTex = mix(aTexRect.xy, aTexRect.zw, vUv);
+  vColor = aColor;
+  vParams = aParams;
+  vOutline = aOutline;
+  vWorld = world;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* const kQuadFragment = "#version 300 es\nprecision highp float;\n" PRISMHOP_FOG_GLSL R"(
+in vec2 vUv;
+in vec2 vTex;
+in vec4 vColor;
+in vec4 vParams;
+in vec4 vOutline;
+in vec3 vWorld;
+uniform sampler2D uAtlas;
+uniform vec3 uEye;
+uniform float uFogOn;
+out vec4 oColor;
+
+// Coverage of a signed distance (negative inside), anti-aliased over one pixel.
+float Cover(float d) {
+  float w = max(fwidth(d), 1e-5);
+  return clamp(0.5 - d / w, 0.0, 1.0);
+}
+float Box(vec2 p, vec2 halfSize, float r) {
+  vec2 q = abs(p) - halfSize + r;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+float Segment(vec2 p, vec2 a, vec2 b) {
+  vec2 pa = p - a, ba = b - a;
+  float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
+  return length(pa - ba * h);
+}
+float Hand(vec2 p) {
+  float finger = Segment(p, vec2(-0.02, 0.02), vec2(-0.02, 0.36)) - 0.085;
+  float palm = Box(p - vec2(0.04, -0.2), vec2(0.2, 0.17), 0.09);
+  float thumb = Segment(p, vec2(-0.14, -0.1), vec2(-0.3, 0.05)) - 0.07;
+  float knuckles = Segment(p, vec2(0.1, -0.02), vec2(0.2, -0.02)) - 0.08;
+  return min(min(finger, palm), min(thumb, knuckles));
+}
+float Arrows(vec2 p) {
+  vec2 q = vec2(abs(p.x), p.y);  // mirrored: one chevron each side
+  float chevron = min(Segment(q, vec2(0.28, 0.16), vec2(0.44, 0.0)),
+                      Segment(q, vec2(0.28, -0.16), vec2(0.44, 0.0))) - 0.045;
+  float dash = Segment(q, vec2(0.06, 0.0), vec2(0.2, 0.0)) - 0.03;
+  return min(chevron, dash);
+}
+float Perfect(vec2 p) {
+  float r = length(p);
+  float ring = abs(r - 0.4) - 0.055;
+  // A four-pointed sparkle in the middle.
+  vec2 a = abs(p);
+  float star = (pow(a.x, 0.6) + pow(a.y, 0.6)) - pow(0.22, 0.6);
+  return min(ring, star * 0.5);
+}
+
+void main() {
+  int shape = int(vParams.x + 0.5);
+  float aspect = max(vParams.w, 1e-3);  // width / height of the quad
+  vec2 p = vUv - 0.5;
+  vec4 color = vColor;
+  float a = 1.0;
+  bool additive = false;
+
+  if (shape == 8) {
+    // SDF text: 0.5 is the glyph's edge; the outline grows outwards by vParams.z of the field.
+    float d = texture(uAtlas, vTex).r;
+    float w = max(fwidth(d) * 0.75, 1e-4);
+    float fill = smoothstep(0.5 - w, 0.5 + w, d);
+    float ow = vParams.z;
+    float edge = ow > 0.0 ? smoothstep(0.5 - ow - w, 0.5 - ow + w, d) : 0.0;
+    float fa = fill * clamp(color.a, 0.0, 1.0);
+    float oa = edge * clamp(vOutline.a, 0.0, 1.0) * clamp(color.a, 0.0, 1.0);
+    vec3 rgb = color.rgb * fa + vOutline.rgb * oa * (1.0 - fa);
+    float alpha = fa + oa * (1.0 - fa);
+    if (alpha <= 0.002) discard;
+    oColor = vec4(rgb, alpha);
+    return;
+  }
+
+  vec2 q = aspect >= 1.0 ? p * vec2(aspect, 1.0) : p * vec2(1.0, 1.0 / aspect);
+  vec2 halfSize = aspect >= 1.0 ? vec2(aspect * 0.5, 0.5) : vec2(0.5, 0.5 / aspect);
+  if (shape == 1) {
+    float r = length(p) * 2.0;
+    a = 1.0 - smoothstep(0.25, 1.0, r);
+  } else if (shape == 2) {
+    float r = length(p) * 2.0;
+    float inner = vParams.z;
+    float t = clamp((r - inner) / max(1.0 - inner, 1e-3), 0.0, 1.0);
+    a = exp(-t * t * 4.0) * (1.0 - smoothstep(0.9, 1.0, r)) * smoothstep(inner * 0.7, inner, r);
+    additive = true;
+  } else if (shape == 3) {
+    a = Cover(Box(q, halfSize, min(halfSize.x, halfSize.y)));
+  } else if (shape == 4) {
+    a = Cover(length(q) - min(halfSize.x, halfSize.y));
+  } else if (shape == 5) {
+    a = Cover(Hand(q));
+  } else if (shape == 6) {
+    a = Cover(Arrows(q));
+  } else if (shape == 7) {
+    a = Cover(Perfect(q));
+  }
+
+  int fillMethod = (shape == 2) ? 0 : int(vParams.z + 0.5);
+  float amount = vParams.y;
+  if (fillMethod == 1 && vUv.x > amount) discard;
+  if (fillMethod == 2 && vUv.x < 1.0 - amount) discard;
+  if (fillMethod == 3 && vUv.y > amount) discard;
+  if (fillMethod == 4 && vUv.y < 1.0 - amount) discard;
+  if (fillMethod >= 5) {
+    float angle = fillMethod == 5 ? atan(p.x, p.y) : atan(-p.x, p.y);
+    if (angle < 0.0) angle += 6.2831853;
+    if (angle > amount * 6.2831853) discard;
+  }
+
+  if (uFogOn > 0.5) color.rgb = mix(color.rgb, uFogColor, FogAmount(length(uEye - vWorld)));
+  float alpha = a * clamp(color.a, 0.0, 1.0);
+  if (alpha <= 0.002) discard;
+  oColor = vec4(color.rgb * alpha, additive ? 0.0 : alpha);
+}
+)";
+
+#undef PRISMHOP_FOG_GLSL
+
+}  // namespace engine::gfx::shaders

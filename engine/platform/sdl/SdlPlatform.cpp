@@ -1,0 +1,190 @@
+#include "engine/platform/sdl/SdlPlatform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/input/GestureSource.h"
+#include "engine/platform/World.h"
+#include "engine/platform/sdl/SdlHaptics.h"
+#include "engine/platform/sdl/SdlWindow.h"
+#include "engine/render/Camera.h"
+#include "engine/services/Services.h"
+
+namespace engine {
+
+namespace {
+
+PointerEvent FromMouseButton(const SDL_MouseButtonEvent& b, bool down) {
+  PointerEvent e;
+  e.kind = down ? PointerEvent::Kind::MouseDown : PointerEvent::Kind::MouseUp;
+  e.x = static_cast<float>(b.x);
+  e.y = static_cast<float>(b.y);
+  e.primaryButton = b.button == SDL_BUTTON_LEFT;
+  e.synthesized = b.which == SDL_TOUCH_MOUSEID;
+  return e;
+}
+
+PointerEvent FromFinger(const SDL_TouchFingerEvent& f, PointerEvent::Kind kind) {
+  PointerEvent e;
+  e.kind = kind;
+  e.x = f.x;
+  e.y = f.y;
+  e.fingerId = static_cast<std::int64_t>(f.fingerId);
+  e.synthesized = f.touchId == SDL_MOUSE_TOUCHID;
+  return e;
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform(World& world, SdlWindow& window, Options options)
+    : world_(world), window_(window), options_(options) {
+  if (options_.haptics) haptics_ = std::make_unique<SdlHaptics>(world_.services().haptics());
+  SyncScreen();
+}
+
+SdlPlatform::~SdlPlatform() = default;
+
+bool SdlPlatform::hasRumble() const { return haptics_ && haptics_->hasRumble(); }
+
+void SdlPlatform::PollEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+void SdlPlatform::WaitEvents(int timeoutMs) {
+  SDL_Event e;
+  const int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
+  if (got) HandleEvent(e);
+  PollEvents();
+}
+
+void SdlPlatform::RequestQuit() {
+  if (quitQueued_) return;
+  quitQueued_ = true;
+  world_.QueueQuit();
+}
+
+void SdlPlatform::SetVisibility(AppVisibility::Reason reason, bool on) {
+  if (options_.hiddenWindow && (reason == AppVisibility::Reason::Hidden ||
+                                reason == AppVisibility::Reason::Minimized)) {
+    return;
+  }
+  if (!visibility_.Set(reason, on)) return;
+  const bool paused = visibility_.paused();
+  // A swipe whose lift will never arrive is ended now, not when the player comes back.
+  if (paused) pointer_.CancelAll(world_.gestures());
+  world_.QueuePause(paused);
+  restartClock_ = true;
+}
+
+void SdlPlatform::HandleEvent(const SDL_Event& e) {
+  GestureSource& gestures = world_.gestures();
+  switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+      RequestQuit();
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      SetVisibility(AppVisibility::Reason::Background, true);
+      break;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+      SetVisibility(AppVisibility::Reason::Background, false);
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.windowID != window_.id()) break;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+          SetVisibility(AppVisibility::Reason::Minimized, true);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          SetVisibility(AppVisibility::Reason::Minimized, false);
+          break;
+        case SDL_WINDOWEVENT_HIDDEN:
+          SetVisibility(AppVisibility::Reason::Hidden, true);
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+          SetVisibility(AppVisibility::Reason::Hidden, false);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          world_.QueueFocus(true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          pointer_.CancelAll(gestures);
+          world_.QueueFocus(false);
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          SyncScreen();
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          RequestQuit();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      pointer_.Feed(FromMouseButton(e.button, e.type == SDL_MOUSEBUTTONDOWN), gestures);
+      break;
+    case SDL_MOUSEMOTION: {
+      PointerEvent p;
+      p.kind = PointerEvent::Kind::MouseMove;
+      p.x = static_cast<float>(e.motion.x);
+      p.y = static_cast<float>(e.motion.y);
+      p.primaryButton = (e.motion.state & SDL_BUTTON_LMASK) != 0;
+      p.synthesized = e.motion.which == SDL_TOUCH_MOUSEID;
+      pointer_.Feed(p, gestures);
+      break;
+    }
+    case SDL_FINGERDOWN:
+      pointer_.Feed(FromFinger(e.tfinger, PointerEvent::Kind::FingerDown), gestures);
+      break;
+    case SDL_FINGERMOTION:
+      pointer_.Feed(FromFinger(e.tfinger, PointerEvent::Kind::FingerMove), gestures);
+      break;
+    case SDL_FINGERUP:
+      pointer_.Feed(FromFinger(e.tfinger, PointerEvent::Kind::FingerUp), gestures);
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+      if (haptics_) haptics_->Rescan();
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlPlatform::SyncScreen() {
+  int pw = 0, ph = 0;
+  window_.PointsSize(pw, ph);
+  window_.PixelSize(pixelWidth_, pixelHeight_);
+  pointer_.SetWindowSize(pw, ph, pixelWidth_, pixelHeight_);
+  SetVisibility(AppVisibility::Reason::ZeroSize, pixelWidth_ <= 0 || pixelHeight_ <= 0);
+  if (pixelWidth_ <= 0 || pixelHeight_ <= 0) return;  // the last real size stays
+  Screen& screen = world_.screen();
+  screen.SetSize(pixelWidth_, pixelHeight_);
+  screen.SetDpi(window_.dpi());
+  if (Camera* camera = Camera::main()) camera->SetScreenSize(pixelWidth_, pixelHeight_);
+}
+
+double SdlPlatform::NextFrameTime() {
+  const std::uint64_t now = SDL_GetPerformanceCounter();
+  if (restartClock_ || lastCounter_ == 0) {
+    restartClock_ = false;
+    lastCounter_ = now;
+    return 0.0;
+  }
+  const double seconds = static_cast<double>(now - lastCounter_) /
+                         static_cast<double>(SDL_GetPerformanceFrequency());
+  lastCounter_ = now;
+  return std::clamp(seconds, 0.0, kMaxFrameTime);
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+// SdlWindow: the desktop build's window and its OpenGL ES 3.0 context — resizable, high-density
+// aware, vsync where the driver allows it — and what the game needs to know of it: the size in
+// points (mouse coordinates) and in pixels (the drawable), and the display's density.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+class SdlWindow {
+ public:
+  struct Options {
+    int width = 450;  // points; a portrait phone's shape
+    int height = 800;
+    bool hidden = false;  // offscreen runs and smoke tests: nothing appears on the desktop
+    bool vsync = true;
+    std::string title = "Prism Hop";
+  };
+
+  // Starts SDL's video subsystem, opens the window and makes its GLES 3.0 context current. On
+  // failure returns null and sets error to one line saying what could not be done.
+  static std::unique_ptr<SdlWindow> Open(const Options& options, std::string& error);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  SDL_Window* window() const { return window_; }
+  std::uint32_t id() const { return id_; }
+  void PointsSize(int& width, int& height) const;
+  void PixelSize(int& width, int& height) const;
+  // Pixels per inch of the display the window is on. When the system cannot tell: 96 points per
+  // inch, times the window's pixels per point.
+  float dpi() const;
+  // Whether swaps wait for the display (when not, the app paces its frames itself).
+  bool vsync() const { return vsync_; }
+  // The GL_RENDERER and GL_VERSION strings of the context, for the log.
+  std::string glDescription() const;
+  void Swap();
+
+ private:
+  SdlWindow() = default;
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;  // SDL_GLContext
+  std::uint32_t id_ = 0;
+  bool vsync_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,454 @@
+// Browser tests of the web build: Debian's chromium driven by playwright-core, a phone viewport
+// with touch, the site served from the build folder by tools/serve.mjs. Each test gets a fresh
+// browser context (fresh storage). Ends with "e2e: N passed, N failed"; exit code 1 on a failure.
+//
+//   node tests/e2e/run.mjs [--site build/web/site] [--only NAME] [--shots DIR]
+import fs from "node:fs";
+import path from "node:path";
+import { execFileSync } from "node:child_process";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+import { createServer } from "../../tools/serve.mjs";
+import { colourCount, decodePng, nearShare, region } from "./png.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, "../..");
+const argv = process.argv.slice(2);
+const arg = (name, def) => { const i = argv.indexOf(name); return i >= 0 ? argv[i + 1] : def; };
+const site = path.resolve(repo, arg("--site", "build/web/site"));
+const only = arg("--only", null);
+const shots = path.resolve(repo, arg("--shots", "build/logs/e2e"));
+fs.mkdirSync(shots, { recursive: true });
+
+const PHONE = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const PREFS_KEY = "prismhop.prefs";
+
+// ---- helpers -----------------------------------------------------------------------------------
+
+function assert(cond, message) { if (!cond) throw new Error(message); }
+
+async function openGame(browser, base, { query = "", init = null, context = null } = {}) {
+  const ctx = context || (await browser.newContext(PHONE));
+  const page = await ctx.newPage();
+  const log = { errors: [], warnings: [], all: [] };
+  page.on("console", (m) => {
+    log.all.push(`${m.type()}: ${m.text()}`);
+    if (m.type() === "error") log.errors.push(m.text());
+    if (m.type() === "warning") log.warnings.push(m.text());
+  });
+  page.on("pageerror", (e) => log.errors.push(`page error: ${e.message}`));
+  page.on("requestfailed", (r) => log.errors.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));
+  if (init) await page.addInitScript(init.fn, init.arg);
+  await page.goto(base + query);
+  return { ctx, page, log };
+}
+
+async function firstFrame(page, timeout = 20000) {
+  await page.waitForFunction(() => window.prismhop && window.prismhop.firstFrameMs !== null, null, { timeout });
+}
+
+const state = (page) => page.evaluate(() => window.prismhop.state());
+
+async function waitState(page, predicate, arg, timeout, what) {
+  try {
+    await page.waitForFunction(
+      ([src, a]) => { const s = window.prismhop && window.prismhop.state(); return !!s && new Function("s", "a", src)(s, a); },
+      [predicate, arg], { timeout, polling: 50 });
+  } catch (e) {
+    throw new Error(`timed out after ${timeout} ms waiting for ${what}; state ${JSON.stringify(await state(page))}`);
+  }
+}
+
+// Real touch events through the browser's input pipeline (CDP), not synthetic DOM events.
+async function touchDrag(page, points, { stepMs = 16, lift = true, cdp = null } = {}) {
+  cdp = cdp || (await page.context().newCDPSession(page));
+  const at = (p) => [{ x: p[0], y: p[1], id: 1, radiusX: 4, radiusY: 4, force: 1 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: at(points[0]) });
+  for (const p of points.slice(1)) {
+    await page.waitForTimeout(stepMs);
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: at(p) });
+  }
+  if (lift) await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  return cdp;
+}
+
+function line(from, to, steps) {
+  const pts = [];
+  for (let i = 0; i <= steps; i++) pts.push([from[0] + ((to[0] - from[0]) * i) / steps, from[1] + ((to[1] - from[1]) * i) / steps]);
+  return pts;
+}
+
+async function shot(page, name) {
+  const buf = await page.screenshot({ path: path.join(shots, `${name}.png`) });
+  return decodePng(buf);
+}
+
+// What must be on screen once the renderer draws: a picture rather than a flat colour, and the
+// ball in its own colour (its material's, as the game reports it) where the game says it is.
+function checkPicture(img, s, where) {
+  const all = region(img, 0, 0, img.width, img.height);
+  assert(colourCount(all) > 20, `${where}: the screen is nearly one flat colour (${colourCount(all)} colours)`);
+  if (!s.ballScreen || !s.ball) return;
+  const k = img.width / s.width;  // screenshot pixels per canvas pixel
+  const bx = s.ballScreen.x * k, by = s.ballScreen.y * k, r = 10 * (img.width / 360);
+  const ball = region(img, bx - r, by - r, bx + r, by + r);
+  assert(s.ball.rgb, `${where}: the game reports no colour for the ball`);
+  const share = nearShare(ball, s.ball.rgb, 70);
+  assert(share > 0.2, `${where}: the ball's colour ${s.ball.color} rgb(${s.ball.rgb}) covers ${(share * 100).toFixed(0)}% around (${bx.toFixed(0)}, ${by.toFixed(0)})`);
+}
+
+// ---- the tests ---------------------------------------------------------------------------------
+
+const tests = [];
+const test = (name, fn) => tests.push({ name, fn });
+
+test("loads in a phone viewport with touch, no console errors, canvas in device pixels", async (b, base) => {
+  const t0 = Date.now();
+  const { ctx, page, log } = await openGame(b, base);
+  try {
+    await firstFrame(page);
+    await page.waitForTimeout(500);
+    const s = await state(page);
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      return { w: c.width, h: c.height, touchAction: getComputedStyle(c).touchAction,
+               loadingHidden: document.getElementById("loading").classList.contains("hidden"),
+               scrollY: window.scrollY };
+    });
+    assert(canvas.w === 720 && canvas.h === 1280, `canvas is ${canvas.w}x${canvas.h}, not 720x1280 device pixels`);
+    assert(s.width === 720 && s.height === 1280, `the game sees a ${s.width}x${s.height} screen`);
+    assert(s.dpi > 0, "no density");
+    assert(canvas.touchAction === "none", `canvas touch-action is ${canvas.touchAction}`);
+    assert(canvas.loadingHidden, "the loading state is still shown after the first frame");
+    // Frame rate is measured elsewhere (software GL here is slow); the loop must run, that's all.
+    assert(s.frames > 3, `only ${s.frames} frames ran in half a second`);
+    assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
+    console.log(`    first frame ${s.firstFrameMs.toFixed(0)} ms after navigation (${Date.now() - t0} ms wall), renderer ${s.renderer}`);
+  } finally { await ctx.close(); }
+});
+
+test("screens: pixel ratio capped, pixel count capped, notch insets reach the game, desktop portrait column", async (b, base) => {
+  const cases = [
+    // [what, context options, safe-area insets in CSS px or null, expected canvas size]
+    ["notched phone at ratio 3", { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+     { top: 47, bottom: 34, left: 0, right: 0 }, [780, 1688]],
+    ["big phone at ratio 3.5", { viewport: { width: 480, height: 1000 }, deviceScaleFactor: 3.5, isMobile: true, hasTouch: true },
+     null, null],
+    ["desktop window", { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 }, null, [450, 800]],
+  ];
+  for (const [what, options, insets, expected] of cases) {
+    const ctx = await b.newContext(options);
+    try {
+      const page = await ctx.newPage();
+      let insetsApplied = false;
+      if (insets) {
+        try {
+          await (await ctx.newCDPSession(page)).send("Emulation.setSafeAreaInsetsOverride", { insets });
+          insetsApplied = true;
+        } catch { console.log(`    ${what}: this chromium cannot emulate safe-area insets; not checked`); }
+      }
+      await page.goto(base);
+      await firstFrame(page);
+      await page.waitForTimeout(200);
+      const s = await state(page);
+      assert(s.cssScale <= 2, `${what}: pixel ratio ${s.cssScale} above the cap of 2`);
+      assert(s.width * s.height <= 1600000 * 1.01, `${what}: ${s.width}x${s.height} is above the pixel cap`);
+      if (expected) assert(s.width === expected[0] && s.height === expected[1], `${what}: canvas ${s.width}x${s.height}, expected ${expected.join("x")}`);
+      else assert(s.width * s.height > 1500000, `${what}: ${s.width}x${s.height} wastes the pixel budget`);
+      if (insetsApplied) {
+        assert(Math.abs(s.safeArea.top - insets.top * s.cssScale) < 1 && Math.abs(s.safeArea.bottom - insets.bottom * s.cssScale) < 1,
+               `${what}: safe area ${JSON.stringify(s.safeArea)} for insets ${JSON.stringify(insets)} at ratio ${s.cssScale}`);
+        await shot(page, "notched-phone");
+      }
+    } finally { await ctx.close(); }
+  }
+});
+
+test("a second finger does not steer: the first one drives; a cancelled touch ends the swipe", async (b, base) => {
+  const { ctx, page, log } = await openGame(b, base);
+  try {
+    await firstFrame(page);
+    await page.waitForTimeout(300);
+    const cdp = await ctx.newCDPSession(page);
+    const send = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points.map(([x, y, id]) => ({ x, y, id })) });
+    await send("touchStart", [[180, 480, 1]]);
+    for (const x of [184, 188, 192, 196]) { await page.waitForTimeout(16); await send("touchMove", [[x, 480, 1]]); }
+    await waitState(page, "return s.started", null, 3000, "the run to start");
+    const first = await state(page);
+    // A second finger lands and sweeps far left while the first holds still.
+    await send("touchStart", [[196, 480, 1], [250, 500, 2]]);
+    for (const x of [220, 190, 160, 130, 100, 70]) { await page.waitForTimeout(16); await send("touchMove", [[196, 480, 1], [x, 500, 2]]); }
+    await page.waitForTimeout(120);
+    const after = await state(page);
+    assert(Math.abs(after.ball.x - first.ball.x) < 0.05, `the second finger moved the ball: x ${first.ball.x} -> ${after.ball.x}`);
+    assert(after.swiping, "the first finger's swipe ended while it was still down");
+    // The browser takes the touches away (a system gesture): the swipe ends.
+    await send("touchCancel", []);
+    await waitState(page, "return !s.touching && !s.swiping", null, 2000, "the cancelled touch to end the swipe");
+    assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
+  } finally { await ctx.close(); }
+});
+
+test("start screen shows the stored level and best score", async (b, base) => {
+  const stored = JSON.stringify({ format: "prismhop-prefs", version: 1,
+    values: { CURRENT_LEVEL: { int: 3 }, BEST_SCORE: { int: 42 } } });
+  const { ctx, page, log } = await openGame(b, base, {
+    init: { fn: ([k, v]) => { if (!sessionStorage.getItem("seeded")) { localStorage.setItem(k, v); sessionStorage.setItem("seeded", "1"); } }, arg: [PREFS_KEY, stored] } });
+  try {
+    await firstFrame(page);
+    await page.waitForTimeout(600);
+    const s = await state(page);
+    assert(s.level === 3, `level ${s.level}, stored 3`);
+    assert(s.best === 42, `best ${s.best}, stored 42`);
+    assert(s.texts.levelCurrent === "3" && s.texts.levelNext === "4", `level badges read ${s.texts.levelCurrent} / ${s.texts.levelNext}`);
+    assert(/\b42\b/.test(s.texts.best), `the best-score line reads "${s.texts.best}"`);
+    assert(!s.started, "the run started without a touch");
+    const img = await shot(page, "start-screen");
+    if (s.renderer === "ready") {
+      checkPicture(img, s, "start screen");
+      // The ball waits on the start pad, which wears the ball's colour.
+      const k = img.width / s.width, bx = s.ballScreen.x * k, by = s.ballScreen.y * k, u = img.width / 360;
+      const pad = region(img, bx - 80 * u, by + 22 * u, bx + 80 * u, by + 40 * u);
+      const padShare = nearShare(pad, s.ball.rgb, 70);
+      assert(padShare > 0.5, `the start pad under the ball is ${(padShare * 100).toFixed(0)}% the ball's rgb(${s.ball.rgb})`);
+      // The HUD's title and best-score lines: white text in the top third.
+      const top = region(img, 0, img.height * 0.05, img.width, img.height * 0.33);
+      const white = top.filter((p) => p[0] > 220 && p[1] > 220 && p[2] > 220).length / top.length;
+      assert(white > 0.01, `only ${(white * 100).toFixed(1)}% white text pixels in the top third`);
+    }
+    assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
+  } finally { await ctx.close(); }
+});
+
+test("a swipe starts the run and a sideways drag moves the ball both ways", async (b, base) => {
+  const { ctx, page, log } = await openGame(b, base);
+  try {
+    await firstFrame(page);
+    await page.waitForTimeout(300);
+    const before = await state(page);
+    assert(!before.started, "started before any touch");
+    // Finger down in the lower half, a short drag right (the swipe), held. The drags stay within
+    // the middle lane, so the ball cannot fall before the test is done looking.
+    const cdp = await touchDrag(page, line([180, 480], [200, 480], 6), { lift: false });
+    await waitState(page, "return s.started", null, 3000, "the run to start");
+    const right = await state(page);
+    assert(right.ball.x > before.ball.x + 0.2, `drag right: ball x ${before.ball.x} -> ${right.ball.x}`);
+    const img = await shot(page, "playing");
+    if (right.renderer === "ready") checkPicture(img, right, "playing");
+    // Back left past the start, same touch.
+    for (const p of line([200, 480], [162, 480], 6).slice(1)) {
+      await page.waitForTimeout(16);
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x: p[0], y: p[1], id: 1 }] });
+    }
+    await page.waitForTimeout(100);
+    const left = await state(page);
+    assert(left.ball.x < right.ball.x - 0.4 && left.ball.x < before.ball.x,
+           `drag left: ball x ${right.ball.x} -> ${left.ball.x} (game over: ${left.gameOver})`);
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    const scrolled = await page.evaluate(() => [window.scrollX, window.scrollY, window.visualViewport ? window.visualViewport.scale : 1]);
+    assert(scrolled[0] === 0 && scrolled[1] === 0 && scrolled[2] === 1, `the page moved: scroll ${scrolled[0]},${scrolled[1]} zoom ${scrolled[2]}`);
+    assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
+  } finally { await ctx.close(); }
+});
+
+test("a run ends and the next run starts after the scene reload (mouse drag)", async (b, base) => {
+  const { ctx, page, log } = await openGame(b, base);
+  try {
+    await firstFrame(page);
+    await page.waitForTimeout(300);
+    // A desktop-style mouse drag far to the side: the ball leaves the track and falls.
+    await page.mouse.move(180, 480);
+    await page.mouse.down();
+    for (const p of line([180, 480], [355, 480], 12).slice(1)) { await page.mouse.move(p[0], p[1]); await page.waitForTimeout(16); }
+    await waitState(page, "return s.started", null, 3000, "the run to start");
+    await page.mouse.up();
+    await waitState(page, "return s.gameOver && s.started", null, 15000, "the run to end");
+    const over = await state(page);
+    await shot(page, "game-over");
+    await waitState(page, "return s.scenesLoaded >= 2", null, 15000, "the scene reload");
+    await page.waitForTimeout(300);
+    const next = await state(page);
+    assert(!next.started && next.level === over.level, `after the reload: started ${next.started}, level ${next.level} (was ${over.level})`);
+    // And the new run plays: another swipe starts it.
+    await touchDrag(page, line([180, 480], [200, 480], 6));
+    await waitState(page, "return s.started", null, 3000, "the second run to start");
+    assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
+  } finally { await ctx.close(); }
+});
+
+test("with ?autopilot=safe level 1 completes through the touch input, and progress survives a reload", async (b, base) => {
+  const { ctx, page, log } = await openGame(b, base, { query: "?autopilot=safe" });
+  try {
+    await firstFrame(page);
+    await waitState(page, "return s.started", null, 5000, "the autopilot to start the run");
+    await waitState(page, "return s.texts && /COMPLETED/i.test(s.texts.complete2 || '')", null, 60000, "the level-complete lines");
+    await page.waitForTimeout(700);  // the second line fades in
+    await shot(page, "level-complete");
+    await waitState(page, "return s.scenesLoaded >= 2", null, 15000, "the scene reload after the completed level");
+    const after = await state(page);
+    assert(after.storedLevel === 2 && after.level === 2, `after the run: stored level ${after.storedLevel}, level ${after.level}`);
+    assert(after.best > 0, `best score ${after.best}`);
+    // A plain reload without the autopilot: the page starts at level 2 with the best score.
+    await page.goto(base);
+    await firstFrame(page);
+    await page.waitForTimeout(400);
+    const reloaded = await state(page);
+    assert(reloaded.level === 2 && reloaded.best === after.best, `after the reload: level ${reloaded.level}, best ${reloaded.best} (was ${after.best})`);
+    assert(reloaded.texts.levelCurrent === "2", `level badge reads ${reloaded.texts.levelCurrent}`);
+    assert(reloaded.autopilot === "", "the autopilot is still on");
+    assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
+  } finally { await ctx.close(); }
+});
+
+test("hiding the page pauses the game, showing it resumes; blur and focus pass through", async (b, base) => {
+  const { ctx, page, log } = await openGame(b, base);
+  try {
+    await firstFrame(page);
+    await touchDrag(page, line([180, 480], [190, 480], 4));
+    await waitState(page, "return s.started", null, 3000, "the run to start");
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await setHidden(true);
+    // The pause is handled at once, not at the next animation frame (a hidden page gets none).
+    const hidden = await state(page);
+    assert(hidden.paused, "not paused right after the page was hidden");
+    assert(hidden.running, "the run had already ended; nothing to see paused");
+    const z = hidden.ball.z;
+    await page.waitForTimeout(300);
+    assert((await state(page)).ball.z === z, "the ball moved on while the page was hidden");
+    await setHidden(false);
+    await waitState(page, "return !s.paused", null, 2000, "the game to resume");
+    await page.evaluate(() => { window.dispatchEvent(new Event("blur")); window.dispatchEvent(new Event("focus")); });
+    await page.waitForTimeout(100);
+    assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
+  } finally { await ctx.close(); }
+});
+
+test("storage that refuses everything: the game plays on and warns once", async (b, base) => {
+  const { ctx, page, log } = await openGame(b, base, {
+    init: { fn: () => {
+      const refuse = () => { throw new DOMException("storage is off", "SecurityError"); };
+      Storage.prototype.getItem = refuse; Storage.prototype.setItem = refuse; Storage.prototype.removeItem = refuse;
+    }, arg: null } });
+  try {
+    await firstFrame(page);
+    await touchDrag(page, line([180, 480], [355, 480], 12));
+    await waitState(page, "return s.started", null, 3000, "the run to start");
+    await waitState(page, "return s.scenesLoaded >= 2", null, 15000, "the scene reload");
+    const s = await state(page);
+    assert(/memory/.test(s.storage), `storage is "${s.storage}"`);
+    const storageWarnings = log.warnings.filter((w) => /localStorage/i.test(w));
+    assert(storageWarnings.length === 1, `${storageWarnings.length} storage warnings: ${storageWarnings.join(" | ")}`);
+    assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
+  } finally { await ctx.close(); }
+});
+
+test("a lost WebGL context comes back and play goes on", async (b, base) => {
+  const { ctx, page, log } = await openGame(b, base);
+  try {
+    await firstFrame(page);
+    await page.evaluate(() => { window.__lose = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context"); window.__lose.loseContext(); });
+    await waitState(page, "return s.contextLost", null, 3000, "the context loss to be seen");
+    await page.evaluate(() => window.__lose.restoreContext());
+    await waitState(page, "return !s.contextLost && s.contextRestores === 1", null, 5000, "the context to come back");
+    const f = (await state(page)).frames;
+    await touchDrag(page, line([180, 480], [215, 480], 8));
+    await waitState(page, "return s.started && s.frames > a + 10", f, 3000, "play after the restore");
+    const s = await state(page);
+    if (s.renderer !== "none") assert(s.renderer === "ready", `renderer is ${s.renderer} after the restore`);
+    const img = await shot(page, "after-context-restore");
+    if (s.renderer === "ready") checkPicture(img, s, "after the restore");
+    assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
+  } finally { await ctx.close(); }
+});
+
+test("without WebGL2 the page says so plainly", async (b, base) => {
+  const cases = [
+    ["no WebGL2 in the browser", () => { delete window.WebGL2RenderingContext; }],
+    ["WebGL2 refused by the canvas", () => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) { return kind === "webgl2" ? null : get.call(this, kind, ...rest); };
+    }],
+  ];
+  for (const [what, fn] of cases) {
+    const { ctx, page } = await openGame(b, base, { init: { fn, arg: null } });
+    try {
+      await page.waitForSelector("#message", { state: "visible", timeout: 10000 });
+      const text = await page.textContent("#message");
+      assert(/WebGL 2/.test(text), `${what}: the message reads "${text}"`);
+    } finally { await ctx.close(); }
+  }
+});
+
+test("after the first visit the game starts offline", async (b, base) => {
+  const { ctx, page, log } = await openGame(b, base);
+  try {
+    await firstFrame(page);
+    await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller === null
+      ? navigator.serviceWorker.ready.then(() => true) : true, null, { timeout: 10000 });
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    // The first load is not controlled yet; wait until the worker has cached everything.
+    await page.waitForFunction(async () => (await caches.keys()).some((k) => k.startsWith("prismhop-")) &&
+      (await (await caches.open((await caches.keys()).find((k) => k.startsWith("prismhop-")))).keys()).length >= 5,
+      null, { timeout: 10000 });
+    await ctx.setOffline(true);
+    await page.reload();
+    await firstFrame(page);
+    const s = await state(page);
+    assert(s.frames > 0, "no frame offline");
+    const manifest = await page.evaluate(async () => (await fetch("manifest.webmanifest")).json());
+    assert(manifest.icons.length >= 2 && manifest.display && manifest.start_url, "the manifest lacks icons, display or start_url");
+    const errors = log.errors.filter((e) => !/ERR_INTERNET_DISCONNECTED/.test(e));
+    assert(errors.length === 0, `console errors: ${errors.join(" | ")}`);
+  } finally { await ctx.close(); }
+});
+
+// ---- the runner --------------------------------------------------------------------------------
+
+// Debian's chromium, found on PATH (playwright wants an absolute path).
+function chromiumPath() {
+  for (const name of ["chromium", "chromium-browser"]) {
+    try { return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim(); } catch { /* next */ }
+  }
+  throw new Error("chromium is not installed (Debian package chromium, in tools/packages.txt)");
+}
+
+async function main() {
+  if (!fs.existsSync(path.join(site, "index.html")) || !fs.existsSync(path.join(site, "prismhop.wasm"))) {
+    console.log(`e2e: ${site} holds no web build`);
+    console.log("e2e: 0 passed, 1 failed");
+    process.exit(1);
+  }
+  const server = createServer(site);
+  await new Promise((r) => server.listen(0, "127.0.0.1", r));
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || chromiumPath(),
+    args: ["--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
+           "--disable-quic", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
+  });
+  let passed = 0, failed = 0;
+  const t0 = Date.now();
+  for (const t of tests) {
+    if (only && !t.name.includes(only)) continue;
+    const start = Date.now();
+    try {
+      await Promise.race([t.fn(browser, base), new Promise((_, no) => setTimeout(() => no(new Error("took over 90 s")), 90000))]);
+      passed++;
+      console.log(`  ok   ${t.name} (${Date.now() - start} ms)`);
+    } catch (e) {
+      failed++;
+      console.log(`  FAIL ${t.name} (${Date.now() - start} ms)\n       ${e.message}`);
+    }
+  }
+  await browser.close();
+  server.close();
+  console.log(`e2e: ${passed} passed, ${failed} failed in ${((Date.now() - t0) / 1000).toFixed(1)} s`);
+  process.exit(failed ? 1 : 0);
+}
+
+main().catch((e) => { console.log(`e2e: runner error: ${e.stack || e}`); console.log("e2e: 0 passed, 1 failed"); process.exit(1); });

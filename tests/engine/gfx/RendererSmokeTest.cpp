@@ -1,0 +1,176 @@
+// One real frame offscreen (only where an EGL display exists): the background, an instanced mesh
+// batch, a HUD image and the frame's counts; context loss and rebuilding; a zero-sized frame.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/gfx/Renderer.h"
+#include "engine/gfx/ShaderProgram.h"
+#include "engine/gfx/Shaders.h"
+#include "engine/gfx/offscreen/OffscreenContext.h"
+#include "engine/render/BackgroundGradient.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RectTransform.h"
+#include "engine/scene/GameObject.h"
+#include "support/WorldFixture.h"
+
+// Mesa's software rasteriser keeps worker threads alive past exit, and LeakSanitizer's end-of-run
+// scan crashes while stopping them; leak checking is left to the GL-free programs.
+extern "C" const char* __lsan_default_options();
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+
+namespace engine::gfx {
+namespace {
+
+constexpr int kW = 90, kH = 160;
+
+class RendererSmoke : public testing::WorldFixture {
+ protected:
+  void SetUp() override {
+    std::string error;
+    if (!context.Create(kW, kH, error, 0)) GTEST_SKIP() << "no offscreen GL here: " << error;
+    ASSERT_TRUE(renderer.Init(error)) << error;
+    world().screen().SetSize(kW, kH);
+
+    GameObject& cam = GameObject::Create("Main Camera");
+    cam.SetTag("MainCamera");
+    auto* camera = cam.AddComponent<Camera>();
+    camera->SetScreenSize(kW, kH);
+    auto* gradient = cam.AddComponent<BackgroundGradient>();
+    gradient->SetTopColor({1.f, 0.f, 0.f, 1.f});
+    gradient->SetBottomColor({0.f, 0.f, 1.f, 1.f});
+    GameObject& sun = GameObject::Create("Light");
+    sun.transform().SetEulerAngles({0.f, 0.f, 0.f});  // shining along +z, straight at the boxes' faces
+    sun.AddComponent<Light>()->SetAmbientColor({0.2f, 0.2f, 0.2f, 1.f});
+
+    // A row of boxes sharing one mesh and one material, across the middle of the view.
+    green = Material::Create("green", {0.f, 1.f, 0.f, 1.f});
+    for (int i = -2; i <= 2; ++i) {
+      GameObject& box = GameObject::Create("box");
+      box.transform().SetPosition({static_cast<float>(i) * 0.6f, 0.f, 6.f});
+      box.AddComponent<MeshRenderer>(Mesh::Box({0.6f, 1.f, 0.2f}), green);
+    }
+    // A white HUD square in the bottom-left corner, 20 x 20 UI units of a 90 x 160 layout.
+    renderer.SetUiReferenceSize({static_cast<float>(kW), static_cast<float>(kH)});
+    GameObject& hud = GameObject::Create("HUD");
+    auto* root = hud.AddComponent<RectTransform>();
+    root->SetAnchors({0.f, 0.f}, {1.f, 1.f});
+    root->SetSizeDelta({0.f, 0.f});
+    GameObject& badge = GameObject::Create("Badge", &hud.transform());
+    auto* rect = badge.AddComponent<RectTransform>();
+    rect->SetAnchors({0.f, 0.f}, {0.f, 0.f});
+    rect->SetPivot({0.f, 0.f});
+    rect->SetAnchoredPosition({2.f, 2.f});
+    rect->SetSizeDelta({20.f, 20.f});
+    badge.AddComponent<Image>()->SetColor({1.f, 1.f, 1.f, 1.f});
+    Step();
+  }
+
+  // Pixel at x, y from the top-left.
+  std::array<int, 3> Pixel(int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)) * 4u;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+  }
+  void Draw() {
+    context.Bind();
+    renderer.Render(world(), kW, kH);
+    context.ReadPixels(pixels);
+  }
+
+  OffscreenContext context;
+  Renderer renderer;
+  std::shared_ptr<Material> green;
+  std::vector<std::uint8_t> pixels;
+};
+
+TEST_F(RendererSmoke, DrawsBackgroundMeshesAndHudInFewCalls) {
+  Draw();
+  const auto top = Pixel(kW / 2, 1), bottom = Pixel(kW - 2, kH - 2), centre = Pixel(kW / 2, kH / 2);
+  EXPECT_GT(top[0], 200);  // the gradient's top colour
+  EXPECT_LT(top[2], 40);
+  EXPECT_GT(bottom[2], 200);  // its bottom colour
+  EXPECT_LT(bottom[0], 40);
+  EXPECT_GT(centre[1], 150);  // a lit green box
+  EXPECT_LT(centre[0], 100);  // (a white highlight adds a little)
+  EXPECT_LT(centre[2], 100);
+  const auto badge = Pixel(10, kH - 10);
+  EXPECT_GT(badge[0], 240);
+  EXPECT_GT(badge[1], 240);
+  EXPECT_GT(badge[2], 240);
+
+  const FrameStats& s = renderer.stats();
+  EXPECT_EQ(s.drawCalls, 3);  // background, the five boxes in one instanced draw, the HUD
+  EXPECT_EQ(s.instances, 5 + 1);
+  EXPECT_GT(s.bytesUploaded, 0u);
+}
+
+TEST_F(RendererSmoke, RecolouringTheSharedMaterialRecoloursEveryUser) {
+  Draw();
+  green->SetColor({1.f, 0.f, 1.f, 1.f});
+  Draw();
+  for (int x : {kW / 2 - 30, kW / 2, kW / 2 + 30}) {
+    const auto p = Pixel(x, kH / 2);
+    EXPECT_GT(p[0], 150) << x;
+    EXPECT_LT(p[1], 100) << x;
+    EXPECT_GT(p[2], 150) << x;
+  }
+}
+
+TEST_F(RendererSmoke, ZeroSizedFrameDrawsNothingAndContextLossRebuilds) {
+  renderer.Render(world(), 0, kH);
+  EXPECT_EQ(renderer.stats().drawCalls, 0);
+  renderer.Render(world(), kW, -1);
+  EXPECT_EQ(renderer.stats().drawCalls, 0);
+
+  renderer.OnContextLost();
+  EXPECT_FALSE(renderer.initialized());
+  Draw();  // a lost renderer draws nothing until Init
+  EXPECT_EQ(renderer.stats().drawCalls, 0);
+  std::string error;
+  ASSERT_TRUE(renderer.Init(error)) << error;
+  Draw();
+  EXPECT_EQ(renderer.stats().drawCalls, 3);
+  EXPECT_GT(Pixel(kW / 2, kH / 2)[1], 150);
+}
+
+TEST_F(RendererSmoke, DrawCallsDoNotGrowWithThePieces) {
+  Draw();
+  const int before = renderer.stats().drawCalls;
+  for (int i = 0; i < 400; ++i) {
+    GameObject& box = GameObject::Create("box");
+    box.transform().SetPosition({static_cast<float>(i % 20) * 0.3f - 3.f, static_cast<float>(i / 20) * 0.3f - 3.f, 9.f});
+    box.AddComponent<MeshRenderer>(Mesh::Box({0.6f, 1.f, 0.2f}), green);
+  }
+  Step();
+  Draw();
+  EXPECT_EQ(renderer.stats().drawCalls, before);
+  EXPECT_GT(renderer.stats().instances, 200);
+  EXPECT_GE(renderer.stats().bytesUploaded, 200 * sizeof(Mat4));  // every model matrix went up
+}
+
+TEST_F(RendererSmoke, ShaderFailuresAreOneLineNamingTheStage) {
+  const char* broken = "#version 300 es\nprecision mediump float;\nout vec4 o;\nvoid main() {\n  o = nope;\n}\n";
+  std::string error;
+  EXPECT_EQ(BuildProgram(shaders::kQuadVertex, broken, "quad", error), 0u);
+  EXPECT_NE(error.find("fragment shader 'quad' failed to compile: "), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  EXPECT_GT(error.size(), std::string("fragment shader 'quad' failed to compile: ").size());  // the log
+
+  error.clear();
+  EXPECT_EQ(BuildProgram("#version 300 es\nvoid main() { gl_Position = vec4(0.0) }\n", shaders::kQuadFragment,
+                         "quad", error), 0u);
+  EXPECT_NE(error.find("vertex shader 'quad'"), std::string::npos) << error;
+
+  error.clear();
+  const unsigned ok = BuildProgram(shaders::kQuadVertex, shaders::kQuadFragment, "quad", error);
+  EXPECT_NE(ok, 0u) << error;
+  EXPECT_TRUE(error.empty());
+}
+
+}  // namespace
+}  // namespace engine::gfx

@@ -1,0 +1,125 @@
+// fontbake: turns a TrueType font into the signed-distance-field atlas the renderer draws text
+// with. The build runs it on the host (for the web build too) and compiles the .cpp it writes, so
+// the game carries the glyphs without shipping or loading a font file.
+//
+//   fontbake FONT.ttf OUT.cpp
+//
+// The atlas holds ASCII 32..126 rendered at kPixelHeight with kPadding pixels of distance field
+// around each glyph; 0.5 (128) in a texel is the glyph's edge.
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kPixelHeight = 48.f;
+constexpr int kPadding = 6;
+constexpr int kAtlasWidth = 512;
+constexpr int kFirst = 32;
+constexpr int kLast = 126;
+
+struct Glyph {
+  float advance = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // pixels, y up from the baseline
+  int ax = 0, ay = 0, w = 0, h = 0;                    // place in the atlas
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: fontbake FONT.ttf OUT.cpp\n");
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "fontbake: cannot read %s\n", argv[1]);
+    return 1;
+  }
+  std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  stbtt_fontinfo info;
+  if (!stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
+    std::fprintf(stderr, "fontbake: %s is not a TrueType font\n", argv[1]);
+    return 1;
+  }
+  const float scale = stbtt_ScaleForPixelHeight(&info, kPixelHeight);
+  int ascent = 0, descent = 0, lineGap = 0;
+  stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
+
+  std::vector<Glyph> glyphs(kLast - kFirst + 1);
+  std::vector<unsigned char*> bitmaps(glyphs.size(), nullptr);
+  int penX = 1, penY = 1, rowH = 0;
+  for (int c = kFirst; c <= kLast; ++c) {
+    Glyph& g = glyphs[static_cast<size_t>(c - kFirst)];
+    int adv = 0, lsb = 0;
+    stbtt_GetCodepointHMetrics(&info, c, &adv, &lsb);
+    g.advance = static_cast<float>(adv) * scale;
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* sdf = stbtt_GetCodepointSDF(&info, scale, c, kPadding, 128,
+                                               128.f / static_cast<float>(kPadding), &w, &h, &xoff, &yoff);
+    if (!sdf) continue;
+    bitmaps[static_cast<size_t>(c - kFirst)] = sdf;
+    if (penX + w + 1 > kAtlasWidth) {
+      penX = 1;
+      penY += rowH + 1;
+      rowH = 0;
+    }
+    g.ax = penX;
+    g.ay = penY;
+    g.w = w;
+    g.h = h;
+    g.x0 = static_cast<float>(xoff);
+    g.x1 = static_cast<float>(xoff + w);
+    g.y1 = static_cast<float>(-yoff);
+    g.y0 = static_cast<float>(-yoff - h);
+    penX += w + 1;
+    if (h > rowH) rowH = h;
+  }
+  int height = penY + rowH + 1;
+  int atlasH = 1;
+  while (atlasH < height) atlasH *= 2;
+  std::vector<unsigned char> atlas(static_cast<size_t>(kAtlasWidth * atlasH), 0);
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    if (!bitmaps[i]) continue;
+    const Glyph& g = glyphs[i];
+    for (int y = 0; y < g.h; ++y)
+      for (int x = 0; x < g.w; ++x)
+        atlas[static_cast<size_t>((g.ay + y) * kAtlasWidth + g.ax + x)] = bitmaps[i][y * g.w + x];
+    stbtt_FreeSDF(bitmaps[i], nullptr);
+  }
+
+  std::FILE* out = std::fopen(argv[2], "w");
+  if (!out) {
+    std::fprintf(stderr, "fontbake: cannot write %s\n", argv[2]);
+    return 1;
+  }
+  std::fprintf(out, "// Written by tools/fontbake from %s; do not edit.\n", argv[1]);
+  std::fprintf(out, "#include \"engine/gfx/FontAtlas.h\"\n\nnamespace engine::gfx {\nnamespace {\n");
+  std::fprintf(out, "const unsigned char kPixels[] = {\n");
+  for (size_t i = 0; i < atlas.size(); ++i) {
+    std::fprintf(out, "%u,", static_cast<unsigned>(atlas[i]));
+    if (i % 40 == 39) std::fprintf(out, "\n");
+  }
+  std::fprintf(out, "};\nconst BakedGlyph kGlyphs[] = {\n");
+  const float iw = 1.f / static_cast<float>(kAtlasWidth), ih = 1.f / static_cast<float>(atlasH);
+  for (const Glyph& g : glyphs) {
+    std::fprintf(out, "{%.4ff,%.4ff,%.4ff,%.4ff,%.4ff,%.6ff,%.6ff,%.6ff,%.6ff},\n", g.advance, g.x0,
+                 g.y0, g.x1, g.y1, static_cast<float>(g.ax) * iw,
+                 static_cast<float>(g.ay + g.h) * ih, static_cast<float>(g.ax + g.w) * iw,
+                 static_cast<float>(g.ay) * ih);
+  }
+  std::fprintf(out, "};\n}  // namespace\n\n");
+  std::fprintf(out,
+               "const BakedFont& DefaultFont() {\n  static const BakedFont font{%d, %d, kPixels, %.4ff, %.4ff, "
+               "%.4ff, %.4ff, %.4ff, %.4ff, %d, %d, kGlyphs};\n  return font;\n}\n\n}  // namespace engine::gfx\n",
+               kAtlasWidth, atlasH, kPixelHeight, scale / stbtt_ScaleForMappingEmToPixels(&info, 1.f),
+               static_cast<float>(ascent) * scale,
+               static_cast<float>(descent) * scale, static_cast<float>(lineGap) * scale,
+               static_cast<float>(kPadding), kFirst, kLast);
+  std::fclose(out);
+  return 0;
+}
