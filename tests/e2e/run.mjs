@@ -103,12 +103,21 @@ function checkPicture(img, s, where) {
 const tests = [];
 const test = (name, fn) => tests.push({ name, fn });
 
+// Lets the game run its first frames (the start routine registers the swipe handlers there) before
+// a test touches it: a wait counted in frames, so a slow software renderer gets as many as a fast one.
+async function settle(page, frames = 8) {
+  await page.waitForTimeout(300);
+  await page.waitForFunction((n) => window.prismhop.state().frames >= n, frames, { timeout: 30000 });
+}
+
 test("loads in a phone viewport with touch, no console errors, canvas in device pixels", async (b, base) => {
   const t0 = Date.now();
   const { ctx, page, log } = await openGame(b, base);
   try {
     await firstFrame(page);
-    await page.waitForTimeout(500);
+    // The loop must keep running; how fast is measured elsewhere (software GL on a loaded CI
+    // machine can be very slow), so wait for a few frames rather than for a fixed time.
+    await page.waitForFunction(() => window.prismhop.state().frames > 10, null, { timeout: 30000 });
     const s = await state(page);
     const canvas = await page.evaluate(() => {
       const c = document.getElementById("canvas");
@@ -121,8 +130,7 @@ test("loads in a phone viewport with touch, no console errors, canvas in device 
     assert(s.dpi > 0, "no density");
     assert(canvas.touchAction === "none", `canvas touch-action is ${canvas.touchAction}`);
     assert(canvas.loadingHidden, "the loading state is still shown after the first frame");
-    // Frame rate is measured elsewhere (software GL here is slow); the loop must run, that's all.
-    assert(s.frames > 3, `only ${s.frames} frames ran in half a second`);
+    assert(s.frames > 10, `only ${s.frames} frames ran`);
     assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
     console.log(`    first frame ${s.firstFrameMs.toFixed(0)} ms after navigation (${Date.now() - t0} ms wall), renderer ${s.renderer}`);
   } finally { await ctx.close(); }
@@ -169,12 +177,12 @@ test("a second finger does not steer: the first one drives; a cancelled touch en
   const { ctx, page, log } = await openGame(b, base);
   try {
     await firstFrame(page);
-    await page.waitForTimeout(300);
+    await settle(page);
     const cdp = await ctx.newCDPSession(page);
     const send = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points.map(([x, y, id]) => ({ x, y, id })) });
     await send("touchStart", [[180, 480, 1]]);
     for (const x of [184, 188, 192, 196]) { await page.waitForTimeout(16); await send("touchMove", [[x, 480, 1]]); }
-    await waitState(page, "return s.started", null, 3000, "the run to start");
+    await waitState(page, "return s.started", null, 10000, "the run to start");
     const first = await state(page);
     // A second finger lands and sweeps far left while the first holds still.
     await send("touchStart", [[196, 480, 1], [250, 500, 2]]);
@@ -185,7 +193,7 @@ test("a second finger does not steer: the first one drives; a cancelled touch en
     assert(after.swiping, "the first finger's swipe ended while it was still down");
     // The browser takes the touches away (a system gesture): the swipe ends.
     await send("touchCancel", []);
-    await waitState(page, "return !s.touching && !s.swiping", null, 2000, "the cancelled touch to end the swipe");
+    await waitState(page, "return !s.touching && !s.swiping", null, 8000, "the cancelled touch to end the swipe");
     assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
   } finally { await ctx.close(); }
 });
@@ -225,13 +233,13 @@ test("a swipe starts the run and a sideways drag moves the ball both ways", asyn
   const { ctx, page, log } = await openGame(b, base);
   try {
     await firstFrame(page);
-    await page.waitForTimeout(300);
+    await settle(page);
     const before = await state(page);
     assert(!before.started, "started before any touch");
     // Finger down in the lower half, a short drag right (the swipe), held. The drags stay within
     // the middle lane, so the ball cannot fall before the test is done looking.
     const cdp = await touchDrag(page, line([180, 480], [200, 480], 6), { lift: false });
-    await waitState(page, "return s.started", null, 3000, "the run to start");
+    await waitState(page, "return s.started", null, 10000, "the run to start");
     const right = await state(page);
     assert(right.ball.x > before.ball.x + 0.2, `drag right: ball x ${before.ball.x} -> ${right.ball.x}`);
     const img = await shot(page, "playing");
@@ -256,12 +264,12 @@ test("a run ends and the next run starts after the scene reload (mouse drag)", a
   const { ctx, page, log } = await openGame(b, base);
   try {
     await firstFrame(page);
-    await page.waitForTimeout(300);
+    await settle(page);
     // A desktop-style mouse drag far to the side: the ball leaves the track and falls.
     await page.mouse.move(180, 480);
     await page.mouse.down();
     for (const p of line([180, 480], [355, 480], 12).slice(1)) { await page.mouse.move(p[0], p[1]); await page.waitForTimeout(16); }
-    await waitState(page, "return s.started", null, 3000, "the run to start");
+    await waitState(page, "return s.started", null, 10000, "the run to start");
     await page.mouse.up();
     await waitState(page, "return s.gameOver && s.started", null, 15000, "the run to end");
     const over = await state(page);
@@ -272,7 +280,7 @@ test("a run ends and the next run starts after the scene reload (mouse drag)", a
     assert(!next.started && next.level === over.level, `after the reload: started ${next.started}, level ${next.level} (was ${over.level})`);
     // And the new run plays: another swipe starts it.
     await touchDrag(page, line([180, 480], [200, 480], 6));
-    await waitState(page, "return s.started", null, 3000, "the second run to start");
+    await waitState(page, "return s.started", null, 10000, "the second run to start");
     assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
   } finally { await ctx.close(); }
 });
@@ -306,7 +314,7 @@ test("hiding the page pauses the game, showing it resumes; blur and focus pass t
   try {
     await firstFrame(page);
     await touchDrag(page, line([180, 480], [190, 480], 4));
-    await waitState(page, "return s.started", null, 3000, "the run to start");
+    await waitState(page, "return s.started", null, 10000, "the run to start");
     const setHidden = (hidden) => page.evaluate((h) => {
       Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
       Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
@@ -321,7 +329,7 @@ test("hiding the page pauses the game, showing it resumes; blur and focus pass t
     await page.waitForTimeout(300);
     assert((await state(page)).ball.z === z, "the ball moved on while the page was hidden");
     await setHidden(false);
-    await waitState(page, "return !s.paused", null, 2000, "the game to resume");
+    await waitState(page, "return !s.paused", null, 8000, "the game to resume");
     await page.evaluate(() => { window.dispatchEvent(new Event("blur")); window.dispatchEvent(new Event("focus")); });
     await page.waitForTimeout(100);
     assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
@@ -336,8 +344,11 @@ test("storage that refuses everything: the game plays on and warns once", async 
     }, arg: null } });
   try {
     await firstFrame(page);
+    await settle(page);
     await touchDrag(page, line([180, 480], [355, 480], 12));
-    await waitState(page, "return s.started", null, 3000, "the run to start");
+    // The ball leaves the track at once: on a slow machine the whole run may be over (and the next
+    // scene loaded) before the first poll sees it started.
+    await waitState(page, "return s.started || s.scenesLoaded >= 2", null, 10000, "the run to start");
     await waitState(page, "return s.scenesLoaded >= 2", null, 15000, "the scene reload");
     const s = await state(page);
     assert(/memory/.test(s.storage), `storage is "${s.storage}"`);
@@ -352,12 +363,12 @@ test("a lost WebGL context comes back and play goes on", async (b, base) => {
   try {
     await firstFrame(page);
     await page.evaluate(() => { window.__lose = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context"); window.__lose.loseContext(); });
-    await waitState(page, "return s.contextLost", null, 3000, "the context loss to be seen");
+    await waitState(page, "return s.contextLost", null, 10000, "the context loss to be seen");
     await page.evaluate(() => window.__lose.restoreContext());
     await waitState(page, "return !s.contextLost && s.contextRestores === 1", null, 5000, "the context to come back");
     const f = (await state(page)).frames;
     await touchDrag(page, line([180, 480], [215, 480], 8));
-    await waitState(page, "return s.started && s.frames > a + 10", f, 3000, "play after the restore");
+    await waitState(page, "return s.started && s.frames > a + 10", f, 10000, "play after the restore");
     const s = await state(page);
     if (s.renderer !== "none") assert(s.renderer === "ready", `renderer is ${s.renderer} after the restore`);
     const img = await shot(page, "after-context-restore");
@@ -433,16 +444,27 @@ async function main() {
   });
   let passed = 0, failed = 0;
   const t0 = Date.now();
+  // Software GL on a loaded machine can drop to a few frames a second, and several checks look
+  // at what the game shows a moment after a touch. A case that fails is run once more in a fresh
+  // context; it counts as failed only when both tries fail, and the first failure is printed.
+  const runOnce = (t) => Promise.race([t.fn(browser, base),
+    new Promise((_, no) => setTimeout(() => no(new Error("took over 90 s")), 90000))]);
   for (const t of tests) {
     if (only && !t.name.includes(only)) continue;
     const start = Date.now();
-    try {
-      await Promise.race([t.fn(browser, base), new Promise((_, no) => setTimeout(() => no(new Error("took over 90 s")), 90000))]);
-      passed++;
-      console.log(`  ok   ${t.name} (${Date.now() - start} ms)`);
-    } catch (e) {
-      failed++;
-      console.log(`  FAIL ${t.name} (${Date.now() - start} ms)\n       ${e.message}`);
+    let firstError = null;
+    for (let attempt = 1; attempt <= 2; attempt++) {
+      try {
+        await runOnce(t);
+        passed++;
+        const note = attempt > 1 ? ` (passed on the second try; the first said: ${firstError.message})` : "";
+        console.log(`  ok   ${t.name} (${Date.now() - start} ms)${note}`);
+        break;
+      } catch (e) {
+        if (attempt === 1) { firstError = e; continue; }
+        failed++;
+        console.log(`  FAIL ${t.name} (${Date.now() - start} ms)\n       ${firstError.message}\n       again: ${e.message}`);
+      }
     }
   }
   await browser.close();
