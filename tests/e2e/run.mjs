@@ -98,6 +98,16 @@ function checkPicture(img, s, where) {
   assert(share > 0.2, `${where}: the ball's colour ${s.ball.color} rgb(${s.ball.rgb}) covers ${(share * 100).toFixed(0)}% around (${bx.toFixed(0)}, ${by.toFixed(0)})`);
 }
 
+// The ball moves while a screenshot is taken: on a slow renderer the picture may show the frame
+// before or after the state read next to it, so a picture passes when it matches either.
+function checkMovingPicture(img, before, after, where) {
+  try {
+    checkPicture(img, before, where);
+  } catch (first) {
+    try { checkPicture(img, after, where); } catch { throw first; }
+  }
+}
+
 // ---- the tests ---------------------------------------------------------------------------------
 
 const tests = [];
@@ -243,7 +253,7 @@ test("a swipe starts the run and a sideways drag moves the ball both ways", asyn
     const right = await state(page);
     assert(right.ball.x > before.ball.x + 0.2, `drag right: ball x ${before.ball.x} -> ${right.ball.x}`);
     const img = await shot(page, "playing");
-    if (right.renderer === "ready") checkPicture(img, right, "playing");
+    if (right.renderer === "ready") checkMovingPicture(img, right, await state(page), "playing");
     // Back left past the start, same touch.
     for (const p of line([200, 480], [162, 480], 6).slice(1)) {
       await page.waitForTimeout(16);
@@ -367,12 +377,14 @@ test("a lost WebGL context comes back and play goes on", async (b, base) => {
     await page.evaluate(() => window.__lose.restoreContext());
     await waitState(page, "return !s.contextLost && s.contextRestores === 1", null, 5000, "the context to come back");
     const f = (await state(page)).frames;
-    await touchDrag(page, line([180, 480], [215, 480], 8));
+    // A short drag: enough to start the run, too little to steer the ball off its pad (on a slow
+    // renderer the check below comes several hops later).
+    await touchDrag(page, line([180, 480], [190, 480], 8));
     await waitState(page, "return s.started && s.frames > a + 10", f, 10000, "play after the restore");
     const s = await state(page);
     if (s.renderer !== "none") assert(s.renderer === "ready", `renderer is ${s.renderer} after the restore`);
     const img = await shot(page, "after-context-restore");
-    if (s.renderer === "ready") checkPicture(img, s, "after the restore");
+    if (s.renderer === "ready") checkMovingPicture(img, s, await state(page), "after the restore");
     assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
   } finally { await ctx.close(); }
 });
