@@ -9,17 +9,16 @@
 #include <nlohmann/json.hpp>
 
 #include "app/headless/Autopilot.h"
+#include "app/headless/GameSetup.h"
 #include "engine/platform/World.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/services/FilePrefsBackend.h"
 #include "engine/services/Services.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/Trace.h"
 #include "game/run/GameManager.h"
 #include "game/scene/GameScene.h"
 #include "game/services/DataFolder.h"
-#include "game/services/FileNotifications.h"
 #include "game/services/Quillo.h"
 #include "game/ui/MenuManager.h"
 
@@ -57,26 +56,15 @@ int HeadlessGame::Run(std::ostream& out, std::ostream& err) {
   namespace fs = std::filesystem;
   engine::World world;
   engine::Services& services = world.services();
-  services.random().Seed(options_.seed);
-  services.effectsRandom().Seed(options_.seed + 1u);
-  world.tweens().SetRandomSeed(options_.seed + 2u);
+  SeedRandomStreams(world, options_.seed);
 
   // The data folder holds the preferences, the analytics lines and the reminder schedule.
   const fs::path dataDir = options_.dataDir.empty() ? game::DataFolder::Default()
                                                     : fs::path(options_.dataDir);
-  std::error_code ec;
-  fs::create_directories(dataDir, ec);
-  if (ec) {
-    err << "cannot use the data folder " << dataDir.string() << ": " << ec.message() << "\n";
+  std::string folderError;
+  if (!UseDataFolder(world, dataDir, options_.level, folderError)) {
+    err << folderError << "\n";
     return 2;
-  }
-  game::DataFolder::Set(dataDir);
-  services.SetPrefsBackend(std::make_unique<engine::FilePrefsBackend>(dataDir / "prefs.json"));
-  services.SetNotifications(
-      std::make_unique<game::FileNotifications>(dataDir / game::FileNotifications::kFileName));
-  if (options_.level) {
-    services.prefs().SetInt("CURRENT_LEVEL", *options_.level);
-    services.prefs().Save();
   }
 
   std::ofstream trace;

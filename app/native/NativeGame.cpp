@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/headless/Autopilot.h"
+#include "app/headless/GameSetup.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/gfx/offscreen/OffscreenContext.h"
 #include "engine/platform/World.h"
@@ -22,12 +23,10 @@
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/services/FilePrefsBackend.h"
 #include "engine/services/Services.h"
 #include "engine/tween/TweenManager.h"
 #include "game/scene/GameScene.h"
 #include "game/services/DataFolder.h"
-#include "game/services/FileNotifications.h"
 #include "game/ui/MenuManager.h"
 #include "game/run/GameManager.h"
 
@@ -110,9 +109,7 @@ int NativeGame::Run(std::ostream& out, std::ostream& err) {
                                              std::chrono::steady_clock::now()
                                                  .time_since_epoch()
                                                  .count()));
-  services.random().Seed(seed);
-  services.effectsRandom().Seed(seed + 1u);
-  world.tweens().SetRandomSeed(seed + 2u);
+  SeedRandomStreams(world, seed);
 
   // The data folder holds the preferences, the analytics lines and the reminder schedule.
   TemporaryFolder temporary;
@@ -128,20 +125,10 @@ int NativeGame::Run(std::ostream& out, std::ostream& err) {
   } else {
     dataDir = UserDataFolder();
   }
-  std::error_code ec;
-  fs::create_directories(dataDir, ec);
-  if (ec) {
-    err << "prismhop: cannot use the data folder " << dataDir.string() << ": " << ec.message()
-        << "\n";
+  std::string folderError;
+  if (!UseDataFolder(world, dataDir, options_.level, folderError)) {
+    err << "prismhop: " << folderError << "\n";
     return 1;
-  }
-  game::DataFolder::Set(dataDir);
-  services.SetPrefsBackend(std::make_unique<engine::FilePrefsBackend>(dataDir / "prefs.json"));
-  services.SetNotifications(
-      std::make_unique<game::FileNotifications>(dataDir / game::FileNotifications::kFileName));
-  if (options_.level) {
-    services.prefs().SetInt("CURRENT_LEVEL", *options_.level);
-    services.prefs().Save();
   }
 
   // A window with its context, or offscreen a context with no window at all. Either is current
