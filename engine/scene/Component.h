@@ -6,7 +6,7 @@
 //  - OnEnable / OnDisable: whenever the component becomes live or stops being live (live = enabled
 //    and its object active in the hierarchy).
 //  - Start: once, before the component's first Update, in the frame after it first became live.
-//  - Update: each frame while live, in creation order.
+//  - Update: each frame while live, by update order (see SetUpdateOrder), then creation order.
 //  - OnDestroy: when its object is destroyed (end of frame), after OnDisable, children first.
 //  - OnApplicationPause / OnApplicationFocus / OnApplicationQuit: platform notifications, sent to
 //    every live component.
@@ -57,12 +57,20 @@ class Component {
   // Position of this component in the global creation order (smaller = created earlier).
   std::uint64_t creationIndex() const { return creationIndex_; }
 
+  // Components with a smaller update order run their Update earlier in every frame; equal orders
+  // keep creation order. The default is 0. A component that others read from in the same frame
+  // (a value it recomputes each frame) takes a negative order, so that every reader sees this
+  // frame's value whatever the scene's creation order is.
+  int updateOrder() const { return updateOrder_; }
+  void SetUpdateOrder(int order) { updateOrder_ = order; }
+
  private:
   friend class GameObject;
   friend class SceneManager;
 
   GameObject* gameObject_ = nullptr;
   std::uint64_t creationIndex_ = 0;
+  int updateOrder_ = 0;
   bool enabled_ = true;
   bool created_ = false;      // the creation step has been reached (Awake may wait for activation)
   bool awoken_ = false;       // Awake has run

@@ -1,6 +1,7 @@
 #include "engine/scene/SceneManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/platform/World.h"
 #include "engine/routine/RoutineScheduler.h"
@@ -292,11 +293,26 @@ void SceneManager::RunStarts() {
 
 void SceneManager::RunUpdates() {
   ++iterating_;
+  // Components created during this pass wait for the next frame (they have not started yet).
   const std::size_t count = components_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-    c->Update();
+  // One pass per distinct update order, smallest first; nearly every component has order 0, so
+  // this is one or two passes over the list, and allocates nothing.
+  bool any = true;
+  long long floor = std::numeric_limits<long long>::min();
+  while (any) {
+    any = false;
+    long long order = std::numeric_limits<long long>::max();
+    for (std::size_t i = 0; i < count; ++i) {
+      const Component* c = components_[i];
+      if (c && c->updateOrder_ > floor && c->updateOrder_ < order) order = c->updateOrder_, any = true;
+    }
+    if (!any) break;
+    for (std::size_t i = 0; i < count; ++i) {
+      Component* c = components_[i];
+      if (!c || c->updateOrder_ != order || !c->started_ || !c->isActiveAndEnabled()) continue;
+      c->Update();
+    }
+    floor = order;
   }
   --iterating_;
 }

@@ -66,6 +66,10 @@ std::string GameManager::FormatLevel(int value) {
 
 void GameManager::Awake() {
   instance = this;
+  // The beat is recomputed from the ball's progress each frame and read by the ball, the bots and
+  // the track in the same frame: it must be written before any of them reads it, and after the
+  // time-based beat tween of the previous frame, so that the distance-based beat is the one read.
+  SetUpdateOrder(kBeatUpdateOrder);
   engine::Services& services = W().services();
 
   // One SDK object per process: the first run controller that finds none makes it.

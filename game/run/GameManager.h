@@ -52,6 +52,8 @@ class GameManager : public engine::Component {
   static inline bool isMovePlatformMode = PRISMHOP_MOVE_PLATFORM;
   // The newest run controller; reads null once its scene is gone.
   static inline engine::Ref<GameManager> instance;
+  // The run controller updates before every other component of the scene (see Awake).
+  static constexpr int kBeatUpdateOrder = -100;
 
   // ---- Fields, in the order the scene knows them ----------------------------------------------
   engine::Template quilloPrefab;  // the SDK's scene object, cloned once per process

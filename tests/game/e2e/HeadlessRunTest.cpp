@@ -1,6 +1,7 @@
 // Whole runs of the authored game, played through the real touch input, headless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -129,6 +130,48 @@ TEST(HeadlessRun, SafeLevelOneSucceedsAdvancesTheLevelAndCarriesTheScore) {
   EXPECT_EQ(sdk[1]["completion"], true);
   EXPECT_EQ(sdk[2]["completion"], false);
   EXPECT_EQ(sdk[1]["score"], sdk[2]["score"]);
+}
+
+// The beat quickens evenly with the distance covered: a hop lasts the period at its place in the
+// level, whatever the timed beat tween writes in the same frames.
+TEST(HeadlessRun, HopsShortenEvenlyWithProgressToTheLevelsFastestBeat) {
+  struct Case {
+    int level;
+    double firstPeriod, lastPeriod;  // seconds, at the start and at the end of the level
+    int lastHopFramesAtMost;
+  };
+  for (const Case c : {Case{1, 0.6933, 0.5933, 36}, Case{30, 0.5, 0.4, 25}}) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    TempDataDir dir;
+    HeadlessOptions o = Options(dir, AutopilotKind::Safe);
+    o.runs = 1;
+    o.level = c.level;
+    HeadlessGame game(o);
+    std::ostringstream out, err;
+    ASSERT_EQ(game.Run(out, err), 0) << err.str();
+
+    std::vector<std::pair<float, int>> landings;  // (z, frame)
+    float finishZ = 0.f;
+    for (const auto& r : ReadTrace(dir.path() / "trace.jsonl")) {
+      if (r["ev"] != "landing") continue;
+      landings.emplace_back(r["z"].get<float>(), r["frame"].get<int>());
+      if (r["result"] == "finish") finishZ = r["z"].get<float>();
+    }
+    ASSERT_GT(landings.size(), 10u);
+    ASSERT_GT(finishZ, 0.f) << "the run reached the level's last gate";
+    for (std::size_t i = 1; i < landings.size(); ++i) {
+      const auto [z, frame] = landings[i];
+      const int hop = frame - landings[i - 1].second;
+      // The period at the middle of the hop, at 60 frames a second.
+      const double progress = std::clamp((z - 2.0) / finishZ, 0.0, 1.0);
+      const double expected = 60.0 * (c.firstPeriod + (c.lastPeriod - c.firstPeriod) * progress);
+      EXPECT_NEAR(hop, expected, 1.5) << "hop ending at z " << z;
+      if (i > 1) {
+        EXPECT_LE(hop, landings[i - 1].second - landings[i - 2].second + 1) << "at z " << z;
+      }
+    }
+    EXPECT_LE(landings.back().second - landings[landings.size() - 2].second, c.lastHopFramesAtMost);
+  }
 }
 
 // Drives the authored game by hand: a finger that starts the run and then steers where told.
