@@ -77,6 +77,20 @@ TEST_F(SceneTest, SceneIsBuiltWholeBeforeCreationStepsRunInSceneOrder) {
   EXPECT_EQ(Take(), (Lines{"a.Start", "b.Start", "a.Update", "b.Update"}));
 }
 
+TEST_F(SceneTest, UpdateOrderRunsSmallerOrdersFirstAndKeepsCreationOrderWithinOne) {
+  Make("a");
+  Make("b").GetComponent<Recorder>()->SetUpdateOrder(5);
+  Make("c").GetComponent<Recorder>()->SetUpdateOrder(-100);
+  Make("d");
+  Make("e").GetComponent<Recorder>()->SetUpdateOrder(-100);
+  Step();
+  Take();
+  for (int frame = 0; frame < 2; ++frame) {
+    Step();
+    EXPECT_EQ(Take(), (Lines{"c.Update", "e.Update", "a.Update", "d.Update", "b.Update"}));
+  }
+}
+
 TEST_F(SceneTest, InactiveObjectGetsAwakeAtFirstActivationAndStartBeforeItsFirstUpdate) {
   GameObject& g = Make("late");
   EXPECT_EQ(Take(), (Lines{"late.Awake", "late.OnEnable"}));
