@@ -1,6 +1,8 @@
 #include "game/run/RunTrace.h"
 
 #include "engine/platform/World.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Transform.h"
 #include "game/core/Trace.h"
 #include "game/run/GameManager.h"
 #include "game/track/Platform.h"
@@ -59,6 +61,8 @@ void Row(const std::vector<Platform*>& platforms, COLOR gateColor) {
                   {"y", at.y},
                   {"color", ColorName(p->m_color)},
                   {"visible", p->m_rendererEnabled()},
+                  // The tile's turn about the vertical axis (degrees): where it is drawn.
+                  {"turn", p->m_renderer ? p->m_renderer->transform().eulerAngles().y : 0.f},
                   {"item", ItemOf(*p)},
                   {"gate", ColorName(gateColor)}};
     });

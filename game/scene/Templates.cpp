@@ -59,9 +59,14 @@ engine::Template Platform(const SceneConfig& config) {
     GameAssets& a = GameAssets::Get();
     GameObject& root = GameObject::Create("Platform", parent);
     root.SetLayer(kTrackLayer);
-    // The landing surface: the top of this box is the ground the ball's cast meets (y = 0).
-    root.AddComponent<engine::BoxCollider>(Vec3(0.f, -0.1f, 0.f), Vec3(tile, 0.2f, tile));
     auto* platform = root.AddComponent<game::Platform>();
+    // The landing surface: the top of this box is the ground the ball's cast meets (y = 0). It
+    // sits on a child of its own so that the platform can turn it with the model: the ground is
+    // the tile as drawn.
+    GameObject& ground = Child(root, "Ground", {0.f, 0.f, 0.f});
+    ground.SetLayer(kTrackLayer);
+    ground.AddComponent<engine::BoxCollider>(Vec3(0.f, -0.1f, 0.f), Vec3(tile, 0.2f, tile));
+    platform->landingSurface = &ground.transform();
 
     // The tile model; the pool puts it at (0, -0.83, 0) and the platform scales it to (3, 0.2, 3).
     GameObject& model = Child(root, "Model", {0.f, -0.83f, 0.f});

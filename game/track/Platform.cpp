@@ -295,6 +295,7 @@ void Platform::OnEnable() {
     // A random turn about the vertical axis, so the rows do not all look alike.
     m_renderer->transform().SetLocalEulerAngles(engine::Vec3(0.f));
     m_renderer->transform().SetEulerAngles(engine::Vec3(0.f, Util::GetRandomNumber(0.f, 360.f), 0.f));
+    if (landingSurface) landingSurface->SetRotation(m_renderer->transform().rotation());
   }
 }
 

@@ -29,6 +29,9 @@ class Platform : public ColorController {
   Switcher* mySwitcher = nullptr;
   engine::ParticleEmitter* splashParticles = nullptr;
   // The landing ring.
+  // The object of the collider the ball lands on: it takes the model's turn, so that where the
+  // ball lands is the tile as drawn.
+  engine::Transform* landingSurface = nullptr;
   engine::Renderer* jumpEffectRenderer = nullptr;
   engine::Transform* jumpEffectTransform = nullptr;
   // The perfect mark and the flash of a perfect landing.

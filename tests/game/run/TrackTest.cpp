@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "RunFixture.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/persistence/OvUtils.h"
 
 namespace game {
@@ -256,6 +259,74 @@ TEST_F(TrackTest, FlatVariantGapsFollowTheStoredLevel) {
   }
   ASSERT_GT(others, 10);
   EXPECT_GT(static_cast<float>(shownOthers) / static_cast<float>(others), 0.7f);
+}
+
+// Each tile is drawn with a random turn about the vertical axis; the ground the ball lands on
+// must be the tile as drawn, not an unturned square under it.
+TEST_F(TrackTest, TheBallLandsWhereATurnedTileIsDrawnAndNowhereElse) {
+  StartLevel(1);
+  constexpr float kHalf = 0.5f;      // the tile mesh is a unit square, scaled by the model
+  constexpr float kCorner = 0.12f;   // its rounded corners, in the same units
+  constexpr float kMargin = 0.04f;   // world units: points this close to an outline are not judged
+  const std::uint32_t ground = Player::kGroundMask;
+  engine::Physics& physics = world().physics();
+
+  // Which platform the ball's ground cast meets at (x, z), if any.
+  const auto landsOn = [&](float x, float z) -> Platform* {
+    const auto hit = physics.SphereCast({x, 1.f, z}, 0.02f, {0.f, -1.f, 0.f}, 10.f, ground);
+    return hit ? hit->collider->gameObject().GetComponentInParent<Platform>() : nullptr;
+  };
+  // Inside (> 0), outside (< 0) or on (0) the drawn outline of p's tile, in world units.
+  const auto drawn = [&](const Platform& p, float x, float z) {
+    const engine::Transform& model = p.m_renderer->transform();
+    const engine::Vec3 local = glm::inverse(model.localToWorldMatrix()) * engine::Vec4(x, 0.f, z, 1.f);
+    const float scale = model.lossyScale().x;
+    // Distance to a rounded square of half-size kHalf with corner radius kCorner.
+    const engine::Vec2 q = glm::abs(engine::Vec2(local.x, local.z)) - engine::Vec2(kHalf - kCorner);
+    const float outside = glm::length(glm::max(q, engine::Vec2(0.f))) + std::min(std::max(q.x, q.y), 0.f) - kCorner;
+    const float d = -outside * scale;
+    // The rounded corners leave a sliver (at most 0.15 units deep) that the box under the tile
+    // still counts as ground, where the ball itself still covers the tile's corner: not judged.
+    const bool inSquare = std::max(std::abs(local.x), std::abs(local.z)) * scale < kHalf * scale + kMargin;
+    if (d < 0.f && inSquare) return 0.f;
+    return std::abs(d) < kMargin ? 0.f : d;
+  };
+
+  // Two rows in the middle of the level, every lane, hidden tiles (gaps) included: the ground
+  // cast meets a tile exactly where one is drawn, however it is turned.
+  std::vector<Platform*> row;
+  for (Platform* p : ActivePlatforms())
+    if (RowOf(p->transform()) == 5 || RowOf(p->transform()) == 6) row.push_back(p);
+  ASSERT_EQ(row.size(), 6u);
+  int turned = 0, judged = 0, corners = 0, betweenLanes = 0;
+  for (Platform* p : row) {
+    const float yaw = std::fmod(std::abs(p->m_renderer->transform().eulerAngles().y), 90.f);
+    turned += yaw > 5.f && yaw < 85.f;
+  }
+  ASSERT_GE(turned, 3) << "the tiles are drawn turned";
+  for (float x = -6.5f; x <= 6.5f; x += 0.1f) {
+    for (float z = 18.15f; z <= 25.85f; z += 0.1f) {  // clear of rows 4 and 7's corners
+      Platform* expected = nullptr;
+      bool onOutline = false;
+      for (Platform* p : row) {
+        const float d = drawn(*p, x, z);
+        onOutline |= d == 0.f;
+        if (d > 0.f) expected = p;
+      }
+      if (onOutline) continue;
+      ++judged;
+      ASSERT_EQ(landsOn(x, z), expected) << "at x " << x << " z " << z;
+      if (expected) {
+        const engine::Vec3 c = expected->transform().position();
+        corners += std::abs(x - c.x) > 1.5f || std::abs(z - c.z) > 1.5f;  // beyond the unturned square
+      } else {
+        betweenLanes += std::abs(std::fmod(std::abs(x), 4.f) - 2.f) < 0.5f;
+      }
+    }
+  }
+  EXPECT_GT(judged, 7000);
+  EXPECT_GT(corners, 25) << "corners of turned tiles reach past an unturned square and count";
+  EXPECT_GT(betweenLanes, 25) << "between lanes, where no tile is drawn, the ball falls";
 }
 
 }  // namespace
