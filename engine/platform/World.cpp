@@ -86,6 +86,7 @@ void World::Frame(double realSeconds) {
         break;
     }
   }
+  if (maxFrameTime_ > 0.0 && realSeconds > maxFrameTime_) realSeconds = maxFrameTime_;
   time_.BeginFrame(paused_ ? 0.0 : realSeconds);
 
   // Input, then the gesture handlers it triggers.

@@ -60,8 +60,17 @@ class World {
   void SetRenderer(std::function<void()> render) { render_ = std::move(render); }
 
   // Runs one frame that lasted realSeconds of real time. While the application is paused the
-  // frame counts no time.
+  // frame counts no time. A frame advances both clocks by at most maxFrameTime().
   void Frame(double realSeconds);
+
+  // The longest time one frame may advance the game: 50 ms, three frames at 60 Hz. A longer frame
+  // (a scene build, a first shader compile, a garbage collection, a dragged window) was not seen
+  // by the player as motion, so the game takes it as 50 ms instead of letting a 0.3 s fade or a
+  // whole hop pass in one picture. Below 20 frames a second the game slows down rather than
+  // jumping. 0 lifts the cap (tests that drive exact long frames).
+  static constexpr double kDefaultMaxFrameTime = 0.05;
+  double maxFrameTime() const { return maxFrameTime_; }
+  void SetMaxFrameTime(double seconds) { maxFrameTime_ = seconds > 0.0 ? seconds : 0.0; }
 
  private:
   enum class AppEventKind { Pause, Focus, Quit };
@@ -80,6 +89,7 @@ class World {
   std::unique_ptr<SceneManager> scenes_;
   std::vector<AppEvent> appEvents_;
   std::function<void()> render_;
+  double maxFrameTime_ = kDefaultMaxFrameTime;
   bool paused_ = false;
   bool quitRequested_ = false;
 };

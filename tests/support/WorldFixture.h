@@ -13,7 +13,8 @@ class WorldFixture : public ::testing::Test {
  protected:
   static constexpr double kDt = 1.0 / 60.0;
 
-  WorldFixture() : world_(std::make_unique<World>()) {}
+  // Unit tests drive exact frame lengths, long ones included: no cap on a frame's time.
+  WorldFixture() : world_(std::make_unique<World>()) { world_->SetMaxFrameTime(0.0); }
 
   // The World goes in TearDown, while the derived fixture's members still exist for the
   // callbacks that destroying the objects sends.

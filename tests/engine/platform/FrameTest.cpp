@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,32 @@ TEST_F(FrameTest, PauseStopsTheClocksAndEveryLiveComponentHearsTheNotifications)
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Pause"), 1);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Resume"), 1);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Quit"), 1);
+}
+
+TEST_F(FrameTest, ALongFrameAdvancesBothClocksByAtMostTheCapSoNoFadeIsSwallowed) {
+  world().SetMaxFrameTime(World::kDefaultMaxFrameTime);
+  float alpha = 1.f;
+  // A 0.3 s fade on real time, started just before a 0.8 s frame (a scene build).
+  world().tweens().VirtualFloat(1.f, 0.f, 0.3f, [&](float v) { alpha = v; })
+      .SetEase(Ease::Linear)
+      .SetUpdate(true);
+  world().Frame(0.8);
+  EXPECT_NEAR(world().time().unscaledDeltaTime(), 0.05, 1e-6);
+  EXPECT_NEAR(world().time().deltaTime(), 0.05, 1e-6);
+  EXPECT_NEAR(world().time().realtimeSinceStartup(), 0.05, 1e-9);
+  EXPECT_NEAR(alpha, 1.f - 0.05f / 0.3f, 1e-4);
+  int frames = 0;
+  while (alpha > 0.f && frames < 1000) world().Frame(1.0 / 60.0), ++frames;
+  EXPECT_NEAR(frames, 15, 1) << "the rest of the fade plays over a quarter of a second of frames";
+
+  // Short frames, non-finite ones and a lifted cap.
+  world().Frame(0.01);
+  EXPECT_NEAR(world().time().unscaledDeltaTime(), 0.01, 1e-6);
+  world().Frame(std::numeric_limits<double>::infinity());
+  EXPECT_NEAR(world().time().unscaledDeltaTime(), 0.05, 1e-6);
+  world().SetMaxFrameTime(0.0);
+  world().Frame(0.8);
+  EXPECT_NEAR(world().time().unscaledDeltaTime(), 0.8, 1e-6);
 }
 
 }  // namespace
