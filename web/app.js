@@ -1,7 +1,8 @@
 // The page's side of the browser build: checks that the browser can run the game, sizes the
 // canvas in device pixels (capped so a phone keeps its frame rate), reads the notch insets,
 // forwards touches and the mouse with the y axis flipped to bottom-left, tells the game about the
-// page's lifecycle, and offers tests a read-only look at the game: window.prismhop.state().
+// page's lifecycle, lets one tab play at a time when the game is open in several, and offers
+// tests a read-only look at the game: window.prismhop.state() and window.prismhop.analytics().
 "use strict";
 
 (function () {
@@ -11,10 +12,14 @@
   // Width over height beyond which the window is not a phone: the game keeps a portrait column.
   const PORTRAIT_ASPECT = 9 / 16;
   const MAX_ASPECT = 0.75;
+  // CSS px beside the column that the turn-your-phone hint needs to be worth showing.
+  const MIN_HINT_SPACE = 110;
 
   const canvas = document.getElementById("canvas");
   const loading = document.getElementById("loading");
   const probe = document.getElementById("safe-probe");
+  const turnHint = document.getElementById("turn-hint");
+  const elsewhere = document.getElementById("elsewhere");
   let ready = false;
   let firstFrameMs = null;
   let size = { width: 0, height: 0, scale: 1, cssWidth: 0, cssHeight: 0 };
@@ -27,8 +32,8 @@
   }
 
   const api = {
-    // The game's state as the game sees it (level, score, best, running, the ball...), or null
-    // before the game has started.
+    // The game's state as the game sees it (level, score, best, running, the ball, whether this
+    // tab plays...), or null before the game has started.
     state() {
       if (!ready || typeof Module._prismhop_state !== "function") return null;
       const s = JSON.parse(Module.UTF8ToString(Module._prismhop_state()));
@@ -37,6 +42,16 @@
         s.firstFrameMs = firstFrameMs;
       }
       return s;
+    },
+    // The analytics lines as the game keeps them (oldest first), each parsed.
+    analytics() {
+      if (!ready || typeof Module._prismhop_analytics !== "function") return [];
+      const lines = [];
+      for (const line of Module.UTF8ToString(Module._prismhop_analytics()).split("\n")) {
+        if (!line) continue;
+        try { lines.push(JSON.parse(line)); } catch (e) { /* a damaged line is skipped */ }
+      }
+      return lines;
     },
     get ready() { return ready; },
     get firstFrameMs() { return firstFrameMs; },
@@ -54,6 +69,113 @@
     return;
   }
 
+  // ---- One tab plays -----------------------------------------------------------------------------
+  // The game may be open in several tabs, all on one store. The newest tab plays, or the one the
+  // player last tapped; the others save what they have, pause, stop writing and show #elsewhere
+  // until tapped. Tabs tell each other through a BroadcastChannel, or through storage events where
+  // there is none. A tab taking over waits briefly for the one that played to save and let go
+  // before it reads the store; the store's own check before every write (WebPrefsBackend) catches
+  // whatever a lost message lets through.
+  const tabs = (() => {
+    const OWNER_KEY = "prismhop.owner";      // the id of the tab that plays
+    const MESSAGE_KEY = "prismhop.tab-message";
+    // Long enough for a busy tab to save, short enough not to be noticed when nobody answers
+    // (a tab that was closed without a word, or is frozen).
+    const RELEASE_WAIT_MS = 400;
+    const id = Math.random().toString(36).slice(2, 10) + Date.now().toString(36);
+    let claim = null;  // { t, id } of this tab's latest claim
+    let owns = false;
+    let released = null;  // ends the wait of a claim
+
+    const read = (key) => { try { return window.localStorage.getItem(key); } catch (e) { return null; } };
+    // Without storage nothing is shared between tabs, so there is nothing to protect either.
+    const write = (key, value) => { try { window.localStorage.setItem(key, value); } catch (e) { /* none */ } };
+    const remove = (key) => { try { window.localStorage.removeItem(key); } catch (e) { /* none */ } };
+
+    let channel = null;
+    try { if (typeof BroadcastChannel === "function") channel = new BroadcastChannel("prismhop"); } catch (e) { channel = null; }
+    function send(message) {
+      message.from = id;
+      if (channel) { channel.postMessage(message); return; }
+      // Every other tab gets a storage event per change; the nonce makes each message a change.
+      write(MESSAGE_KEY, JSON.stringify(Object.assign({ nonce: Math.random() }, message)));
+    }
+    if (channel) {
+      channel.onmessage = (e) => receive(e.data);
+    } else {
+      window.addEventListener("storage", (e) => {
+        if (e.key !== MESSAGE_KEY || !e.newValue) return;
+        try { receive(JSON.parse(e.newValue)); } catch (err) { /* not ours */ }
+      });
+    }
+
+    const newer = (a, b) => a.t > b.t || (a.t === b.t && a.id > b.id);
+
+    function announce() {
+      write(OWNER_KEY, id);
+      send({ type: "claim", t: claim.t });
+    }
+
+    function receive(m) {
+      if (!m || m.from === id) return;
+      if (m.type === "claim") {
+        if (!owns) return;
+        // Two tabs that claimed at once: the later claim plays, the earlier one is told again.
+        if (!newer({ t: m.t, id: m.from }, claim)) { announce(); return; }
+        yieldPlay();
+        send({ type: "released", to: m.from });
+      } else if (m.type === "released" && m.to === id && released) {
+        released();
+      }
+    }
+
+    function yieldPlay() {
+      if (!owns) return;
+      owns = false;
+      // Saves what this tab has (the tab taking over waits for it), stops its writes, pauses.
+      if (ready) Module._prismhop_own(0);
+      elsewhere.classList.remove("hidden");
+    }
+
+    // Makes this tab the one that plays; resolves once the tab that played has let go, or did
+    // not answer in time.
+    function claimPlay() {
+      const holder = read(OWNER_KEY);
+      claim = { t: Date.now(), id };
+      owns = true;
+      announce();
+      if (!holder || holder === id) return Promise.resolve();
+      return new Promise((resolve) => {
+        const done = () => { clearTimeout(timer); released = null; resolve(); };
+        const timer = setTimeout(done, RELEASE_WAIT_MS);
+        released = done;
+      });
+    }
+
+    // A tap on #elsewhere: play here again, from what is stored now.
+    function takeOver() {
+      if (owns) return;
+      elsewhere.classList.add("hidden");
+      claimPlay().then(() => { if (owns && ready) Module._prismhop_own(1); });
+    }
+    elsewhere.addEventListener("click", takeOver);
+    elsewhere.addEventListener("keydown", (e) => { if (e.key === "Enter" || e.key === " ") takeOver(); });
+
+    return {
+      get owns() { return owns; },
+      claim: claimPlay,
+      yieldPlay,
+      // The page goes away (or into the page cache): nobody to wait for.
+      leave() { if (owns && read(OWNER_KEY) === id) remove(OWNER_KEY); },
+      // Back from the page cache, where no message arrives: another tab may have claimed play.
+      back() {
+        if (!owns) return;
+        const holder = read(OWNER_KEY);
+        if (holder && holder !== id) yieldPlay(); else write(OWNER_KEY, id);
+      },
+    };
+  })();
+
   function insets(scale) {
     const cs = window.getComputedStyle(probe);
     const px = (v) => (parseFloat(v) || 0) * scale;
@@ -63,9 +185,17 @@
   function resize() {
     const vw = window.innerWidth || document.documentElement.clientWidth || 1;
     const vh = window.innerHeight || document.documentElement.clientHeight || 1;
+    // A CSS pixel is about 1/160 inch on a phone and 1/96 on a desktop monitor.
+    const coarse = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
+    // A phone on its side shows the portrait column at full height, as a wide desktop window
+    // does, with a hint beside it: upright, the game has the whole screen.
+    const sideways = coarse && vw > vh;
     let cssWidth = vw;
     const cssHeight = vh;
     if (cssWidth / cssHeight > MAX_ASPECT) cssWidth = Math.round(cssHeight * PORTRAIT_ASPECT);
+    const margin = (vw - cssWidth) / 2;
+    document.documentElement.style.setProperty("--column-width", cssWidth + "px");
+    turnHint.classList.toggle("hidden", !(sideways && margin >= MIN_HINT_SPACE));
     canvas.style.width = cssWidth + "px";
     canvas.style.height = cssHeight + "px";
     let scale = Math.min(window.devicePixelRatio || 1, MAX_PIXEL_RATIO);
@@ -74,10 +204,11 @@
     const height = Math.max(1, Math.round(cssHeight * scale));
     if (canvas.width !== width) canvas.width = width;
     if (canvas.height !== height) canvas.height = height;
-    // A CSS pixel is about 1/160 inch on a phone and 1/96 on a desktop monitor.
-    const coarse = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
     const dpi = scale * (coarse ? 160 : 96);
+    // A centred column lies clear of a side notch by the margin beside it.
     const safe = insets(scale);
+    safe.left = Math.max(0, safe.left - margin * scale);
+    safe.right = Math.max(0, safe.right - margin * scale);
     size = { width, height, scale, cssWidth, cssHeight };
     if (ready || Module._prismhop_resize) {
       Module._prismhop_resize(width, height, dpi, safe.left, safe.right, safe.top, safe.bottom);
@@ -152,8 +283,12 @@
     }
 
     document.addEventListener("visibilitychange", () => Module._prismhop_visibility(document.hidden ? 1 : 0));
-    window.addEventListener("pagehide", () => Module._prismhop_pagehide());
-    window.addEventListener("pageshow", (e) => { if (e.persisted) Module._prismhop_pageshow(); });
+    window.addEventListener("pagehide", () => { tabs.leave(); Module._prismhop_pagehide(); });
+    window.addEventListener("pageshow", (e) => {
+      if (!e.persisted) return;
+      Module._prismhop_pageshow();
+      tabs.back();
+    });
     window.addEventListener("blur", () => Module._prismhop_focus(0));
     window.addEventListener("focus", () => Module._prismhop_focus(1));
   }
@@ -167,6 +302,13 @@
         install();
         break;
       case "ready":
+        // Another tab took over while this one loaded.
+        if (!tabs.owns) Module._prismhop_own(0);
+        break;
+      case "conflict":
+        // Another tab saved progress this one had not seen (a hand-over message went astray):
+        // stop here and offer to play again from what is stored. Not inside the game's frame.
+        setTimeout(() => tabs.yieldPlay(), 0);
         break;
       case "firstframe":
         firstFrameMs = performance.now();
@@ -185,8 +327,19 @@
     }
   };
 
+  // The newest tab plays: claim play now, and let the game read the store once the tab that
+  // played has saved and let go (the wait overlaps the download of the game).
+  const startClaim = tabs.claim();
+  let startClaimed = false;
+  startClaim.then(() => { startClaimed = true; });
+
   window.Module = {
     canvas: canvas,
+    preRun: [() => {
+      if (startClaimed) return;
+      Module.addRunDependency("prismhop-tabs");
+      startClaim.then(() => Module.removeRunDependency("prismhop-tabs"));
+    }],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onAbort: (what) => showMessage("Prism Hop stopped", String(what)),

@@ -21,8 +21,10 @@
 #include "engine/scene/Transform.h"
 #include "engine/services/Services.h"
 #include "game/actors/Player.h"
+#include "game/persistence/Util.h"
 #include "game/run/GameManager.h"
 #include "game/scene/GameScene.h"
+#include "game/services/Quillo.h"
 #include "game/ui/MenuManager.h"
 
 // clang-format off
@@ -68,7 +70,8 @@ WebApp::WebApp() {
   services.log().SetSink([](engine::LogLevel level, const std::string& line) {
     prismhop_console(static_cast<int>(level), line.c_str());
   });
-  services.SetPrefsBackend(std::make_unique<WebPrefsBackend>());
+  services.SetPrefsBackend(MakePrefsBackend());
+  game::Quillo::sink = analytics_;
   services.SetNotifications(std::make_unique<WebNotifications>());
   services.haptics().SetBackend(
       [](engine::HapticKind kind) { prismhop_vibrate(static_cast<int>(kind)); },
@@ -80,7 +83,19 @@ WebApp::WebApp() {
   });
 }
 
-WebApp::~WebApp() { world_.scenes().sceneLoaded.Remove(this, nullptr); }
+WebApp::~WebApp() {
+  world_.scenes().sceneLoaded.Remove(this, nullptr);
+  if (game::Quillo::sink == analytics_) game::Quillo::sink.reset();
+}
+
+std::unique_ptr<WebPrefsBackend> WebApp::MakePrefsBackend() {
+  auto backend = std::make_unique<WebPrefsBackend>();
+  // Mid-save, inside a frame: the page moves play elsewhere once the frame is over.
+  backend->SetConflictHandler([] { prismhop_page_event("conflict", ""); });
+  backend->SetWritable(ownsPlay_);
+  prefsBackend_ = backend.get();
+  return backend;
+}
 
 bool WebApp::Start(const std::string& autopilot) {
   // The page sizes the canvas and reports it (Resize) before anything reads the screen.
@@ -150,6 +165,9 @@ void WebApp::Touch(int phase, int finger, float x, float y) {
       engine::TouchPhase::Began, engine::TouchPhase::Moved, engine::TouchPhase::Ended,
       engine::TouchPhase::Cancelled};
   if (phase < 0 || phase > 3) return;
+  // A tab that does not play takes no new touches, but a finger that was down when play moved
+  // away still ends its swipe.
+  if (!ownsPlay_ && phase <= 1) return;
   world_.gestures().Feed(kPhases[phase], finger, engine::Vec2{x, y});
 }
 
@@ -158,20 +176,28 @@ void WebApp::FlushNow() {
   world_.services().prefs().Save();
 }
 
-void WebApp::Visibility(bool hidden) {
-  if (hidden == hidden_) return;
-  hidden_ = hidden;
-  world_.QueuePause(hidden);
-  if (hidden) {
+void WebApp::UpdatePause() {
+  const bool pause = hidden_ || !ownsPlay_;
+  if (pause == pauseQueued_) return;
+  pauseQueued_ = pause;
+  world_.QueuePause(pause);
+  if (pause) {
     FlushNow();
   } else {
-    // The time the page was away is not a frame.
+    // The time the game stood still is not a frame.
     lastFrameMs_ = -1.0;
   }
 }
 
+void WebApp::Visibility(bool hidden) {
+  if (hidden == hidden_) return;
+  hidden_ = hidden;
+  UpdatePause();
+}
+
 void WebApp::PageHide() {
   hidden_ = true;
+  pauseQueued_ = true;
   world_.QueuePause(true);
   world_.QueueQuit();
   FlushNow();
@@ -181,11 +207,34 @@ void WebApp::PageShow() {
   // Back from the page cache: the same World plays on.
   if (!hidden_) return;
   hidden_ = false;
-  world_.QueuePause(false);
-  lastFrameMs_ = -1.0;
+  UpdatePause();
 }
 
 void WebApp::Focus(bool focused) { world_.QueueFocus(focused); }
+
+void WebApp::SetOwnsPlay(bool owns) {
+  if (owns == ownsPlay_) return;
+  engine::Prefs& prefs = world_.services().prefs();
+  if (!owns) {
+    // What this tab has goes in while it may still write; the tab taking over waits for it.
+    prefs.Save();
+    ownsPlay_ = false;
+    prefsBackend_->SetWritable(false);
+    UpdatePause();
+    return;
+  }
+  ownsPlay_ = true;
+  if (prefsBackend_->persistent()) {
+    // Another tab may have played since: its progress is the one to go on from.
+    prefs.SetBackend(MakePrefsBackend());
+  } else {
+    // Nothing is shared without storage: this tab's own values are the ones to keep.
+    prefsBackend_->SetWritable(true);
+  }
+  UpdatePause();
+  // The run this tab was on is void; the reload builds the next one from the stored progress.
+  game::Util::ReloadLevel();
+}
 
 EM_BOOL WebApp::OnAnimationFrame(double timeMs, void* self) {
   return static_cast<WebApp*>(self)->Tick(timeMs) ? EM_TRUE : EM_FALSE;
@@ -201,7 +250,7 @@ bool WebApp::Tick(double timeMs) {
       cam->SetScreenSize(screen.width(), screen.height());
     }
   }
-  if (pilot_) pilot_->Step();
+  if (pilot_ && ownsPlay_) pilot_->Step();
   world_.Frame(dt);
   ++frames_;
   if (frames_ == 1) prismhop_page_event("firstframe", "");
@@ -257,6 +306,7 @@ const std::string& WebApp::StateJson() {
   s["frames"] = frames_;
   s["scenesLoaded"] = scenesLoaded_;
   s["paused"] = world_.paused();
+  s["ownsPlay"] = ownsPlay_;
   s["width"] = screen.width();
   s["height"] = screen.height();
   s["dpi"] = screen.dpi();

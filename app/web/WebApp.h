@@ -11,6 +11,8 @@
 #include <string>
 
 #include "app/headless/Autopilot.h"
+#include "app/web/WebAnalyticsSink.h"
+#include "app/web/WebPrefsBackend.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/platform/World.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
@@ -38,6 +40,13 @@ class WebApp {
   void PageHide();
   void PageShow();
   void Focus(bool focused);
+  // From the page: whether this tab plays. The game may be open in several tabs that share one
+  // store; the page lets one of them play at a time. Losing play saves what this tab has, stops
+  // its writes and pauses it; getting it back reads the store afresh (another tab may have moved
+  // on) and starts the run over from there, with a scene reload.
+  void SetOwnsPlay(bool owns);
+  // The analytics log, one JSON line per report, oldest first.
+  std::string AnalyticsText() const { return analytics_->Text(); }
   // The read-only view tests and the page ask for, as one JSON object.
   const std::string& StateJson();
 
@@ -51,9 +60,14 @@ class WebApp {
   // Runs the pause or quit notification now: the browser stops animation frames on a hidden
   // page, so waiting for the next frame would leave the store unsaved.
   void FlushNow();
+  // Pauses the World while the page is hidden or another tab plays, and resumes it otherwise.
+  void UpdatePause();
+  std::unique_ptr<WebPrefsBackend> MakePrefsBackend();
 
   engine::World world_;
   engine::HeadlessPlatform feed_{world_};
+  std::shared_ptr<WebAnalyticsSink> analytics_ = std::make_shared<WebAnalyticsSink>();
+  WebPrefsBackend* prefsBackend_ = nullptr;  // owned by the World's Prefs
   std::optional<Autopilot> pilot_;
   std::string autopilotName_;
 #if PRISMHOP_HAS_GFX
@@ -65,6 +79,8 @@ class WebApp {
   int contextRestores_ = 0;
   std::string rendererError_;
   bool hidden_ = false;
+  bool ownsPlay_ = true;
+  bool pauseQueued_ = false;  // the pause the World was last told about
   double lastFrameMs_ = -1.0;
   long long frames_ = 0;
   int scenesLoaded_ = 0;

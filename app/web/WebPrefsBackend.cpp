@@ -28,6 +28,20 @@ EM_JS(int, prismhop_storage_set, (const char* key, const char* text, char** out)
     return -1;
   }
 });
+// Writes text only if the key still holds expected (absent when hasExpected is 0): 1 written,
+// 2 the key holds something else (nothing written), -1 the storage threw.
+EM_JS(int, prismhop_storage_swap, (const char* key, int hasExpected, const char* expected, const char* text, char** out), {
+  try {
+    var k = UTF8ToString(key);
+    var current = window.localStorage.getItem(k);
+    if (current !== (hasExpected ? UTF8ToString(expected) : null)) return 2;
+    window.localStorage.setItem(k, UTF8ToString(text));
+    return 1;
+  } catch (e) {
+    HEAPU32[out >> 2] = allocateUTF8(String((e && e.name) || e) + ": " + String((e && e.message) || ""));
+    return -1;
+  }
+});
 EM_JS(int, prismhop_storage_remove, (const char* key, char** out), {
   try {
     window.localStorage.removeItem(UTF8ToString(key));
@@ -68,7 +82,9 @@ engine::PrefsLoad WebPrefsBackend::Load() {
   char* out = nullptr;
   const int status = prismhop_storage_get(key_.c_str(), &out);
   std::string text = TakeString(out);
+  known_.reset();
   if (status == 1) {
+    known_ = text;
     load.status = engine::PrefsLoad::Status::Loaded;
     load.text = std::move(text);
   } else if (status < 0) {
@@ -87,8 +103,21 @@ bool WebPrefsBackend::Store(const std::string& text, std::string& error) {
     memory_ = text;
     return true;
   }
+  if (!writable_) return true;
   char* out = nullptr;
-  if (prismhop_storage_set(key_.c_str(), text.c_str(), &out) == 1) return true;
+  const int status = prismhop_storage_swap(key_.c_str(), known_ ? 1 : 0,
+                                           known_ ? known_->c_str() : "", text.c_str(), &out);
+  if (status == 1) {
+    known_ = text;
+    return true;
+  }
+  if (status == 2) {
+    // Another tab saved since this one read: its progress stays, this tab stops and offers to
+    // play again from what is stored now.
+    error = "another tab saved progress since this one read it";
+    if (onConflict_) onConflict_();
+    return false;
+  }
   // A refused write (quota): the previous value is untouched; Prefs keeps the values in memory
   // and reports the failure once.
   error = "localStorage refused the write (" + TakeString(out) + ")";
@@ -113,6 +142,7 @@ bool WebPrefsBackend::SetAside(std::string& detail) {
     detail = "localStorage refused (" + TakeString(out) + ")";
     return false;
   }
+  known_.reset();
   detail = "localStorage key " + aside;
   return true;
 }

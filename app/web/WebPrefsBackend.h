@@ -2,8 +2,15 @@
 // localStorage under one key. Storage can refuse anything at any moment (private mode, a full
 // quota, storage switched off): the calls are caught in the page's script, and when the storage
 // cannot even be read the backend keeps the text in memory for this visit and says so once.
+//
+// The game may be open in several tabs, all on the same key. Only the tab that plays writes (the
+// page hands play from tab to tab, see WebApp::SetOwnsPlay), and every write first checks that the
+// key still holds what this tab last read or wrote: a tab that missed the hand-over can then never
+// put its older progress over what another tab saved. Such a write is refused and reported.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/services/PrefsBackend.h"
@@ -24,10 +31,21 @@ class WebPrefsBackend : public engine::PrefsBackend {
   // False once the storage could not be read: the values then live in memory only.
   bool persistent() const { return persistent_; }
 
+  // While not writable (another tab plays), Store keeps nothing and says it succeeded: this tab's
+  // values are read afresh before it plays again, so there is nothing of its own left to keep.
+  void SetWritable(bool writable) { writable_ = writable; }
+  bool writable() const { return writable_; }
+  // Called when a write found the key changed by someone else since this tab read it.
+  void SetConflictHandler(std::function<void()> handler) { onConflict_ = std::move(handler); }
+
  private:
   std::string key_;
   bool persistent_ = true;
+  bool writable_ = true;
   std::string memory_;  // the stored text while the storage is out of reach
+  // What the key held when this tab last read or wrote it (nullopt: nothing stored).
+  std::optional<std::string> known_;
+  std::function<void()> onConflict_;
 };
 
 }  // namespace prismhop

@@ -41,6 +41,16 @@ EMSCRIPTEN_KEEPALIVE void prismhop_focus(int focused) {
   if (app) app->Focus(focused != 0);
 }
 
+EMSCRIPTEN_KEEPALIVE void prismhop_own(int owns) {
+  if (app) app->SetOwnsPlay(owns != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* prismhop_analytics() {
+  static std::string text;
+  text = app ? app->AnalyticsText() : std::string();
+  return text.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* prismhop_state() {
   static const std::string none = "null";
   return app ? app->StateJson().c_str() : none.c_str();

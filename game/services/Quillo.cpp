@@ -22,6 +22,24 @@ std::string IsoNow() {
   return buffer;
 }
 
+// The native home of the lines: appended to the data folder's file, made on first use.
+bool AppendToFile(const std::string& text, std::string& failure) {
+  const std::filesystem::path file = Quillo::FilePath();
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  if (ec) {
+    failure = "cannot create " + file.parent_path().string() + ": " + ec.message();
+    return false;
+  }
+  std::ofstream out(file, std::ios::app | std::ios::binary);
+  if (out) out << text << '\n' << std::flush;
+  if (!out) {
+    failure = "cannot append to " + file.string();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void Quillo::Awake() {
@@ -56,22 +74,13 @@ std::filesystem::path Quillo::FilePath() { return DataFolder::Get() / kFileName;
 void Quillo::Report(nlohmann::json line) {
   line["time"] = IsoNow();
   // Replace bad UTF-8 rather than throw: a report must never break the run.
-  const std::string text =
-      line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 
   std::string failure;
-  const std::filesystem::path file = FilePath();
-  std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
-  if (ec) {
-    failure = "cannot create " + file.parent_path().string() + ": " + ec.message();
-  } else {
-    std::ofstream out(file, std::ios::app | std::ios::binary);
-    if (out) out << text << std::flush;
-    if (!out) failure = "cannot append to " + file.string();
-  }
+  const bool kept = sink ? sink->Append(text, failure) : AppendToFile(text, failure);
+  if (!kept && failure.empty()) failure = "the sink refused the line";
 
-  if (failure.empty()) {
+  if (kept) {
     ++writtenLines;
   } else {
     ++failedWrites;
@@ -81,12 +90,13 @@ void Quillo::Report(nlohmann::json line) {
                                                          " (further reports dropped quietly)");
     }
   }
-  // The trace sees what the SDK was told, whether or not the disk took it.
+  // The trace sees what the SDK was told, whether or not the sink took it.
   if (observer) observer(line);
 }
 
 void Quillo::ResetStatics() {
-  // The observer is the app's hook, set once per process like the trace sink: it stays.
+  // The observer and the sink are the app's hooks, set once per process like the trace sink:
+  // they stay.
   instance.Reset();
   errorLogged_ = false;
 }

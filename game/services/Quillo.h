@@ -1,9 +1,11 @@
-// Quillo: the publisher's analytics SDK. It keeps one line of JSON per report in analytics.jsonl in
-// the game's data folder; a report never waits for anything and never fails the run.
+// Quillo: the publisher's analytics SDK. It keeps one line of JSON per report — natively appended
+// to analytics.jsonl in the game's data folder, elsewhere wherever the app's sink puts it; a report
+// never waits for anything and never fails the run.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -17,13 +19,24 @@ class Quillo : public engine::Component {
  public:
   static constexpr const char* kFileName = "analytics.jsonl";
 
+  // Where the report lines go. Without one set, they are appended to FilePath(); the browser
+  // build, which has no files, keeps them in its own store.
+  class Sink {
+   public:
+    virtual ~Sink() = default;
+    // Keeps one line (one JSON object, no newline). False with the reason when it could not.
+    virtual bool Append(const std::string& line, std::string& error) = 0;
+  };
+
   // The live SDK object; the static reports go to it, and are dropped while there is none.
   static inline engine::Ref<Quillo> instance;
   // Sees every report line as it is written (the headless trace). Process-wide: a new World
   // does not clear it.
   static inline std::function<void(const nlohmann::json&)> observer;
+  // The app's sink, set once per process like the observer; null means the data folder's file.
+  static inline std::shared_ptr<Sink> sink;
 
-  // Reports lost to file errors since start-up; only the first error is logged.
+  // Reports lost to sink errors since start-up; only the first error is logged.
   int failedWrites = 0;
   int writtenLines = 0;
 
@@ -36,10 +49,10 @@ class Quillo : public engine::Component {
   static void OnGameFinished(bool levelComplete, float score, const std::string& level,
                              const nlohmann::json& eventProperties = nullptr);
 
-  // The file the lines go to, in the data folder of the moment.
+  // The file the lines go to without a sink, in the data folder of the moment.
   static std::filesystem::path FilePath();
 
-  // Appends one line (and hands it to the observer).
+  // Keeps one line (and hands it to the observer).
   void Report(nlohmann::json line);
 
   static void ResetStatics();

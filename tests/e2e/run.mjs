@@ -79,6 +79,29 @@ function line(from, to, steps) {
   return pts;
 }
 
+// The page hidden or shown as a tab switch would (the test browser never hides a page itself).
+const setHidden = (page, hidden) => page.evaluate((h) => {
+  Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+  Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+  document.dispatchEvent(new Event("visibilitychange"));
+}, hidden);
+
+// Level and best score as the store holds them now (not as the game has them in memory).
+async function storedProgress(page) {
+  const values = await page.evaluate((k) => { const v = JSON.parse(localStorage.getItem(k) || "null"); return v && v.values; }, PREFS_KEY);
+  const int = (key, def) => (values && values[key] && typeof values[key].int === "number" ? values[key].int : def);
+  return { level: int("CURRENT_LEVEL", 1), best: int("BEST_SCORE", 0) };
+}
+
+// A drag far to the side: the ball leaves the track at once and the run ends; resolves after the
+// scene reload that follows.
+async function playLosingRun(page) {
+  const before = await state(page);
+  await settle(page, before.frames + 8);
+  await touchDrag(page, line([180, 480], [355, 480], 12));
+  await waitState(page, "return s.scenesLoaded > a", before.scenesLoaded, 20000, "the run to end and the scene to reload");
+}
+
 async function shot(page, name) {
   const buf = await page.screenshot({ path: path.join(shots, `${name}.png`) });
   return decodePng(buf);
@@ -325,12 +348,7 @@ test("hiding the page pauses the game, showing it resumes; blur and focus pass t
     await firstFrame(page);
     await touchDrag(page, line([180, 480], [190, 480], 4));
     await waitState(page, "return s.started", null, 10000, "the run to start");
-    const setHidden = (hidden) => page.evaluate((h) => {
-      Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
-      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
-      document.dispatchEvent(new Event("visibilitychange"));
-    }, hidden);
-    await setHidden(true);
+    await setHidden(page, true);
     // The pause is handled at once, not at the next animation frame (a hidden page gets none).
     const hidden = await state(page);
     assert(hidden.paused, "not paused right after the page was hidden");
@@ -338,7 +356,7 @@ test("hiding the page pauses the game, showing it resumes; blur and focus pass t
     const z = hidden.ball.z;
     await page.waitForTimeout(300);
     assert((await state(page)).ball.z === z, "the ball moved on while the page was hidden");
-    await setHidden(false);
+    await setHidden(page, false);
     await waitState(page, "return !s.paused", null, 8000, "the game to resume");
     await page.evaluate(() => { window.dispatchEvent(new Event("blur")); window.dispatchEvent(new Event("focus")); });
     await page.waitForTimeout(100);
@@ -428,6 +446,163 @@ test("after the first visit the game starts offline", async (b, base) => {
     const errors = log.errors.filter((e) => !/ERR_INTERNET_DISCONNECTED/.test(e));
     assert(errors.length === 0, `console errors: ${errors.join(" | ")}`);
   } finally { await ctx.close(); }
+});
+
+test("two tabs: the newest plays, the older one waits and writes nothing; tapped, it plays on from the newer tab's progress", async (b, base) => {
+  const ctx = await b.newContext(PHONE);
+  try {
+    const older = await openGame(b, base, { context: ctx });
+    await firstFrame(older.page);
+    await settle(older.page);
+    assert((await state(older.page)).ownsPlay, "a tab on its own does not play");
+    const newer = await openGame(b, base, { context: ctx, query: "?autopilot=safe" });
+    await firstFrame(newer.page);
+    await waitState(older.page, "return !s.ownsPlay && s.paused", null, 5000, "the older tab to give way");
+    assert(await older.page.isVisible("#elsewhere"), "the older tab does not say that another tab plays");
+    await shot(older.page, "tab-elsewhere");
+    assert((await state(newer.page)).ownsPlay && !(await newer.page.isVisible("#elsewhere")), "the newer tab does not play");
+
+    await waitState(newer.page, "return s.storedLevel >= 2 && s.scenesLoaded >= 2", null, 60000, "the newer tab to complete level 1");
+    const saved = await storedProgress(newer.page);
+    assert(saved.level === 2 && saved.best > 0, `the newer tab saved level ${saved.level}, best ${saved.best}`);
+    // The waiting tab is hidden, shown, blurred and focused (each of which saves a playing tab).
+    await setHidden(older.page, true);
+    await setHidden(older.page, false);
+    await older.page.evaluate(() => { window.dispatchEvent(new Event("blur")); window.dispatchEvent(new Event("focus")); });
+    await older.page.waitForTimeout(200);
+    const untouched = await storedProgress(older.page);
+    assert(untouched.level >= saved.level && untouched.best >= saved.best,
+           `the waiting tab wrote level ${untouched.level}, best ${untouched.best} over ${JSON.stringify(saved)}`);
+    assert((await state(older.page)).paused, "the waiting tab resumed when shown");
+
+    // Tapped, the older tab plays, from what the newer one saved as it let go.
+    await older.page.tap("#elsewhere");
+    await waitState(older.page, "return s.ownsPlay && !s.paused && s.scenesLoaded >= 2", null, 5000, "the older tab to take over");
+    await waitState(newer.page, "return !s.ownsPlay && s.paused", null, 5000, "the newer tab to give way");
+    assert(await newer.page.isVisible("#elsewhere") && !(await older.page.isVisible("#elsewhere")), "the notices are on the wrong tabs");
+    const handed = await storedProgress(older.page);
+    assert(handed.level >= saved.level && handed.best >= saved.best, `stored after the hand-over: ${JSON.stringify(handed)}, before ${JSON.stringify(saved)}`);
+    await waitState(older.page, "return s.level === a.level && s.best === a.best && s.texts.levelCurrent === String(a.level)", handed, 5000,
+                    `the older tab to show level ${handed.level} and best ${handed.best}`);
+
+    // A run on the older tab (lost at once) keeps the progress the newer tab made.
+    await playLosingRun(older.page);
+    const after = await storedProgress(older.page);
+    assert(after.level >= handed.level && after.best >= handed.best, `after the older tab's run: ${JSON.stringify(after)}, before ${JSON.stringify(handed)}`);
+    assert((await state(older.page)).ownsPlay, "the older tab stopped playing after its own run");
+    for (const [name, t] of [["older", older], ["newer", newer]]) {
+      assert(t.log.errors.length === 0, `${name} tab console errors: ${t.log.errors.join(" | ")}`);
+      assert(t.log.warnings.length === 0, `${name} tab console warnings: ${t.log.warnings.join(" | ")}`);
+    }
+  } finally { await ctx.close(); }
+});
+
+test("two tabs without BroadcastChannel: storage events hand play over; progress another tab stored is never overwritten", async (b, base) => {
+  const ctx = await b.newContext(PHONE);
+  await ctx.addInitScript(() => { delete window.BroadcastChannel; });
+  try {
+    const first = await openGame(b, base, { context: ctx });
+    await firstFrame(first.page);
+    const second = await openGame(b, base, { context: ctx });
+    await firstFrame(second.page);
+    await waitState(first.page, "return !s.ownsPlay", null, 5000, "the first tab to give way");
+    await first.page.tap("#elsewhere");
+    await waitState(first.page, "return s.ownsPlay && !s.paused", null, 5000, "the first tab to take over");
+    await waitState(second.page, "return !s.ownsPlay && s.paused", null, 5000, "the second tab to give way");
+
+    // A tab that missed the hand-over (frozen, say) stores progress of its own behind the back of
+    // the one that plays: the playing tab's next save must not overwrite it.
+    await second.page.evaluate((k) => {
+      localStorage.setItem(k, JSON.stringify({ format: "prismhop-prefs", version: 1, values: { CURRENT_LEVEL: { int: 7 }, BEST_SCORE: { int: 99 } } }));
+    }, PREFS_KEY);
+    await touchDrag(first.page, line([180, 480], [355, 480], 12));
+    await waitState(first.page, "return !s.ownsPlay", null, 20000, "the first tab to stop when its save met newer progress");
+    assert(await first.page.isVisible("#elsewhere"), "the first tab stopped without a word");
+    const kept = await storedProgress(first.page);
+    assert(kept.level === 7 && kept.best === 99, `the store was overwritten: ${JSON.stringify(kept)}`);
+    await first.page.tap("#elsewhere");
+    await waitState(first.page, "return s.ownsPlay && s.level === 7 && s.best === 99", null, 8000, "the first tab to play on from level 7");
+    assert(first.log.errors.length === 0 && second.log.errors.length === 0, `console errors: ${[...first.log.errors, ...second.log.errors].join(" | ")}`);
+  } finally { await ctx.close(); }
+});
+
+test("analytics go to a log in localStorage: start and finish lines, the newest 500 kept, not a warning", async (b, base) => {
+  const KEY = "prismhop.analytics";
+  const old = Array.from({ length: 600 }, (_, i) => JSON.stringify({ call: "older", n: i })).join("\n");
+  const { ctx, page, log } = await openGame(b, base, {
+    init: { fn: ([k, v]) => { if (!sessionStorage.getItem("seeded")) { localStorage.setItem(k, v); sessionStorage.setItem("seeded", "1"); } }, arg: [KEY, old] } });
+  try {
+    await firstFrame(page);
+    await playLosingRun(page);
+    const lines = await page.evaluate(() => window.prismhop.analytics());
+    const stored = await page.evaluate((k) => localStorage.getItem(k).split("\n").length, KEY);
+    assert(lines.length === 500 && stored === 500, `${lines.length} lines read, ${stored} stored; the cap is 500`);
+    const [start, finish] = lines.slice(-2);
+    assert(start.call === "OnGameStarted" && /^\d{5}$/.test(start.level) && typeof start.time === "string", `the start line: ${JSON.stringify(start)}`);
+    assert(finish.call === "OnGameFinished" && finish.completion === false && /^\d{5}$/.test(finish.level), `the finish line: ${JSON.stringify(finish)}`);
+    assert(lines[0].call === "older" && lines[0].n === 102, `the oldest kept line is ${JSON.stringify(lines[0])}, not the 103rd preloaded one`);
+    // They outlast the page.
+    await page.reload();
+    await firstFrame(page);
+    const again = await page.evaluate(() => window.prismhop.analytics());
+    assert(again.length === 500 && again[499].call === "OnGameFinished", `after a reload: ${again.length} lines, the last ${JSON.stringify(again[499])}`);
+    const noisy = [...log.errors, ...log.warnings].filter((m) => /analytics|File exists|cannot create/i.test(m));
+    assert(noisy.length === 0, `console: ${noisy.join(" | ")}`);
+    assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
+  } finally { await ctx.close(); }
+});
+
+test("a phone on its side: the portrait column at full height with a turn-your-phone hint, still steered; no hint upright or on a desktop", async (b, base) => {
+  const cases = [
+    // [what, context options, hint shown]
+    ["phone on its side", { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, true],
+    ["phone upright", PHONE, false],
+    ["wide desktop window", { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 }, false],
+  ];
+  for (const [what, options, hinted] of cases) {
+    const ctx = await b.newContext(options);
+    try {
+      const page = await ctx.newPage();
+      // A notch at the side of a phone on its side lies far from the centred column.
+      let insets = null;
+      if (hinted) {
+        try {
+          await (await ctx.newCDPSession(page)).send("Emulation.setSafeAreaInsetsOverride", { insets: { left: 47, right: 47, top: 0, bottom: 21 } });
+          insets = true;
+        } catch { console.log(`    ${what}: this chromium cannot emulate safe-area insets; not checked`); }
+      }
+      const errors = [];
+      page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+      await page.goto(base);
+      await firstFrame(page);
+      await settle(page);
+      const box = await page.evaluate(() => {
+        const r = (el) => { const b = el.getBoundingClientRect(); return { left: b.left, right: b.right, top: b.top, bottom: b.bottom }; };
+        const hint = document.getElementById("turn-hint");
+        return { canvas: r(document.getElementById("canvas")), hint: r(hint), shown: hint.offsetParent !== null || getComputedStyle(hint).display !== "none",
+                 text: hint.textContent, vw: window.innerWidth, vh: window.innerHeight };
+      });
+      await shot(page, `side-${what.replace(/ /g, "-")}`);
+      assert(box.shown === hinted, `${what}: the hint is ${box.shown ? "shown" : "hidden"}`);
+      if (!hinted) continue;
+      assert(/turn/i.test(box.text), `${what}: the hint reads "${box.text.trim()}"`);
+      assert(box.canvas.top === 0 && box.canvas.bottom === box.vh, `${what}: the column runs ${box.canvas.top}..${box.canvas.bottom}, not the full height ${box.vh}`);
+      assert(Math.abs(box.canvas.left + box.canvas.right - box.vw) <= 2, `${what}: the column ${box.canvas.left}..${box.canvas.right} is off centre`);
+      assert(box.hint.left >= box.canvas.right - 1 && box.hint.right <= box.vw + 1, `${what}: the hint ${box.hint.left}..${box.hint.right} covers the column`);
+      const s = await state(page);
+      if (insets) {
+        assert(s.safeArea.left === 0 && s.safeArea.right === 0 && Math.abs(s.safeArea.bottom - 21 * s.cssScale) < 1,
+               `${what}: the column's safe area is ${JSON.stringify(s.safeArea)}`);
+      }
+      // Steering: a drag on the column starts the run and moves the ball.
+      const cx = (box.canvas.left + box.canvas.right) / 2, y = box.vh * 0.75;
+      await touchDrag(page, line([cx, y], [cx + 12, y], 6), { lift: false });
+      await waitState(page, "return s.started", null, 10000, `${what}: the run to start`);
+      const moved = await state(page);
+      assert(moved.ball.x > s.ball.x + 0.1, `${what}: a drag right moved the ball from x ${s.ball.x} to ${moved.ball.x}`);
+      assert(errors.length === 0, `${what}: console errors: ${errors.join(" | ")}`);
+    } finally { await ctx.close(); }
+  }
 });
 
 // ---- the runner --------------------------------------------------------------------------------
