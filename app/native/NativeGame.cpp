@@ -19,6 +19,7 @@
 #include "engine/gfx/offscreen/OffscreenContext.h"
 #include "engine/platform/World.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/platform/sdl/PortraitColumn.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/Camera.h"
@@ -38,6 +39,7 @@ namespace fs = std::filesystem;
 
 constexpr double kOffscreenFrameTime = 1.0 / 60.0;
 constexpr int kVsyncFrameCap = 360;
+constexpr int kPausedFrameMs = 100;
 
 // Removes the temporary data folder of an offscreen run however the run ends.
 struct TemporaryFolder {
@@ -170,32 +172,37 @@ int NativeGame::Run(std::ostream& out, std::ostream& err) {
     platform.emplace(world, *window, platformOptions);
   }
 
-  // The screen the game lays itself out for: the window's drawable, or the offscreen image.
+  // The screen the game lays itself out for: the portrait column of the window's drawable, or of
+  // the offscreen image (which shows what a window of its size would).
+  const engine::PixelRect shotColumn = engine::PortraitColumn::For(shotWidth, shotHeight);
   const auto syncScreen = [&] {
     if (platform) {
       platform->SyncScreen();
       return;
     }
-    world.screen().SetSize(shotWidth, shotHeight);
+    world.screen().SetSize(shotColumn.width, shotColumn.height);
     world.screen().SetDpi(kOffscreenDpi);
     if (engine::Camera* camera = engine::Camera::main()) {
-      camera->SetScreenSize(shotWidth, shotHeight);
+      camera->SetScreenSize(shotColumn.width, shotColumn.height);
     }
   };
   syncScreen();
+  const auto viewport = [](const engine::PixelRect& c) {
+    return engine::gfx::Viewport{c.x, c.y, c.width, c.height};
+  };
 
   long long frames = 0;
   std::optional<bool> captureOk;  // set once the frame to capture was drawn
   world.SetRenderer([&] {
     if (offscreen) {
       target.Bind();
-      renderer.Render(world, shotWidth, shotHeight);
+      renderer.Render(world, shotWidth, shotHeight, viewport(shotColumn));
       return;
     }
     if (platform->outOfSight()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const int w = platform->pixelWidth(), h = platform->pixelHeight();
-    renderer.Render(world, w, h);
+    renderer.Render(world, w, h, viewport(platform->column()));
     // The last frame asked for, read back before the swap while the back buffer still holds it.
     if (!options_.capturePath.empty() && !captureOk && frames + 1 == options_.frames) {
       std::string why;
@@ -217,6 +224,7 @@ int NativeGame::Run(std::ostream& out, std::ostream& err) {
   if (!offscreen) {
     out << "prismhop: playing in a window (" << window->glDescription() << ", vsync "
         << (window->vsync() ? "on" : "off") << "); progress in " << dataDir.string()
+        << "\nprismhop: drag or hold Left/Right (A/D) to steer, Esc or P pauses, F11 full screen"
         << std::endl;
   }
 
@@ -252,10 +260,18 @@ int NativeGame::Run(std::ostream& out, std::ostream& err) {
       reloaded = false;
       if (pilot) pilot->BeginRun();
     }
-    if (pilot) pilot->Step();
+    // While the player has paused, the autopilot's hand rests too (its drags would still move
+    // the ball, time or no time).
+    const bool userPaused = platform && platform->userPaused();
+    if (pilot && !userPaused) pilot->Step();
     // The frame that tells the game it quits is not one of the frames asked for.
     const bool quitting = platform && platform->quitQueued();
-    world.Frame(offscreen ? kOffscreenFrameTime : platform->NextFrameTime());
+    double frameTime = kOffscreenFrameTime;
+    if (platform) {
+      frameTime = platform->NextFrameTime();
+      platform->SteerHeldKeys(frameTime);
+    }
+    world.Frame(frameTime);
     if (!quitting) ++frames;
     if (world.quitRequested()) break;
     if (offscreen) {
@@ -264,6 +280,12 @@ int NativeGame::Run(std::ostream& out, std::ostream& err) {
     }
     if (!platform->outOfSight()) window->Swap();
     if (options_.frames > 0 && frames >= options_.frames) platform->RequestQuit();
+    if (userPaused && platform->userPaused() && !platform->quitQueued()) {
+      // Nothing moves while paused: a few pictures a second keep the sign up (and follow a
+      // resize), and any event wakes the loop at once.
+      platform->WaitEvents(kPausedFrameMs);
+      continue;
+    }
     // Without vsync the game's own frame rate paces the loop; with it, a cap far above any
     // display's rate catches the drivers that accept vsync and then do not wait.
     const int fps = world.screen().targetFrameRate();

@@ -13,14 +13,23 @@ void PointerInput::SetWindowSize(int pointsWidth, int pointsHeight, int pixelWid
   pixelHeight_ = std::max(pixelHeight, 1);
 }
 
+void PointerInput::SetColumn(const PixelRect& column) {
+  column_ = column;
+}
+
+Vec2 PointerInput::ColumnOrigin() const {
+  return {static_cast<float>(column_.x), static_cast<float>(column_.y)};
+}
+
 Vec2 PointerInput::MousePixels(float x, float y) const {
   const float sx = static_cast<float>(pixelWidth_) / static_cast<float>(pointsWidth_);
   const float sy = static_cast<float>(pixelHeight_) / static_cast<float>(pointsHeight_);
-  return {x * sx, static_cast<float>(pixelHeight_) - y * sy};
+  return Vec2(x * sx, static_cast<float>(pixelHeight_) - y * sy) - ColumnOrigin();
 }
 
 Vec2 PointerInput::FingerPixels(float x, float y) const {
-  return {x * static_cast<float>(pixelWidth_), (1.f - y) * static_cast<float>(pixelHeight_)};
+  return Vec2(x * static_cast<float>(pixelWidth_), (1.f - y) * static_cast<float>(pixelHeight_)) -
+         ColumnOrigin();
 }
 
 int PointerInput::FindFinger(std::int64_t id) const {

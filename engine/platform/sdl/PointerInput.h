@@ -1,7 +1,9 @@
-// PointerInput: turns the desktop's mouse and touch-finger reports into the gesture source's touches
-// — pixels with the origin at the bottom-left, the mouse as finger GestureSource::kMouseFinger, and
-// real fingers as small ids from 0. It knows nothing of SDL (the backend copies each SDL event into
-// a PointerEvent), so the mapping is tested without a window.
+// PointerInput: turns the desktop's mouse and touch-finger reports into the gesture source's
+// touches — pixels of the game's column (PortraitColumn) with the origin at its bottom-left, the
+// mouse as finger GestureSource::kMouseFinger, and real fingers as small ids from 0. A contact in
+// the bands beside the column still counts (x then falls outside 0..width): steering only uses how
+// far the finger moves, and the whole window is something to drag on. It knows nothing of SDL (the
+// backend copies each SDL event into a PointerEvent), so the mapping is tested without a window.
 //
 // What it drops, and why:
 //  - mouse reports the system made up from a finger (SDL marks them SDL_TOUCH_MOUSEID): the finger
@@ -17,6 +19,7 @@
 
 #include "engine/input/GestureSource.h"
 #include "engine/math/Math.h"
+#include "engine/platform/sdl/PortraitColumn.h"
 
 namespace engine {
 
@@ -45,6 +48,9 @@ class PointerInput {
   // The window's size in points (what mouse coordinates count in) and its drawable size in
   // pixels (what the gesture source counts in); they differ on a high-density display.
   void SetWindowSize(int pointsWidth, int pointsHeight, int pixelWidth, int pixelHeight);
+  // Where the game is drawn in the drawable (pixels, bottom-left origin); until set, the game
+  // has the whole drawable.
+  void SetColumn(const PixelRect& column);
 
   // The touch report for one pointer event, or nothing when the event is dropped.
   std::optional<TouchReport> Map(const PointerEvent& event);
@@ -58,6 +64,8 @@ class PointerInput {
   std::size_t fingersDown() const { return fingers_.size(); }
 
  private:
+  // Drawable pixels (bottom-left origin) of the column's bottom-left corner.
+  Vec2 ColumnOrigin() const;
   Vec2 MousePixels(float x, float y) const;
   Vec2 FingerPixels(float x, float y) const;
   // The small id of a finger held down, or -1.
@@ -73,6 +81,7 @@ class PointerInput {
   int pointsHeight_ = 1;
   int pixelWidth_ = 1;
   int pixelHeight_ = 1;
+  PixelRect column_;  // only its origin matters here
   bool mouseDown_ = false;
   Vec2 mouseLast_{0.f};
   std::vector<Finger> fingers_;

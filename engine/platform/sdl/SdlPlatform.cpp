@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/input/GestureSource.h"
 #include "engine/platform/World.h"
@@ -23,6 +24,21 @@ PointerEvent FromMouseButton(const SDL_MouseButtonEvent& b, bool down) {
   e.primaryButton = b.button == SDL_BUTTON_LEFT;
   e.synthesized = b.which == SDL_TOUCH_MOUSEID;
   return e;
+}
+
+// Which way a key steers, if it is a steer key. By the key's label (keycode), so A and D are the
+// keys marked so whatever the layout.
+std::optional<KeySteering::Direction> SteerDirection(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LEFT:
+    case SDLK_a:
+      return KeySteering::Direction::Left;
+    case SDLK_RIGHT:
+    case SDLK_d:
+      return KeySteering::Direction::Right;
+    default:
+      return std::nullopt;
+  }
 }
 
 PointerEvent FromFinger(const SDL_TouchFingerEvent& f, PointerEvent::Kind kind) {
@@ -71,11 +87,61 @@ void SdlPlatform::SetVisibility(AppVisibility::Reason reason, bool on) {
     return;
   }
   if (!visibility_.Set(reason, on)) return;
-  const bool paused = visibility_.paused();
+  UpdatePause();
+  restartClock_ = true;
+}
+
+void SdlPlatform::SetUserPaused(bool paused) {
+  if (userPaused_ == paused) return;
+  userPaused_ = paused;
+  if (paused) {
+    pauseSign_.Show(world_);
+  } else {
+    pauseSign_.Hide();
+  }
+  UpdatePause();
+}
+
+void SdlPlatform::UpdatePause() {
+  const bool paused = userPaused_ || visibility_.paused();
+  if (paused == worldPaused_) return;
+  worldPaused_ = paused;
   // A swipe whose lift will never arrive is ended now, not when the player comes back.
-  if (paused) pointer_.CancelAll(world_.gestures());
+  if (paused) CancelContacts();
   world_.QueuePause(paused);
   restartClock_ = true;
+}
+
+void SdlPlatform::CancelContacts() {
+  pointer_.CancelAll(world_.gestures());
+  keys_.CancelAll(world_.gestures());
+}
+
+void SdlPlatform::HandleKey(const SDL_KeyboardEvent& key, bool down) {
+  const SDL_Keycode code = key.keysym.sym;
+  if (down && !key.repeat) {
+    if (code == SDLK_ESCAPE || code == SDLK_p) {
+      SetUserPaused(!userPaused_);
+      return;
+    }
+    if (code == SDLK_F11) {
+      window_.SetFullscreen(!window_.fullscreen());
+      return;
+    }
+  }
+  const auto direction = SteerDirection(code);
+  if (!direction) return;
+  const int id = static_cast<int>(key.keysym.scancode);  // the same key's up, whatever the layout
+  if (!down) {
+    keys_.Release(id, world_.gestures());
+  } else if (!worldPaused_) {
+    // Repeats included: a key still held after a pause (which let go of it) steers again.
+    keys_.Press(id, *direction, world_.gestures());
+  }
+}
+
+void SdlPlatform::SteerHeldKeys(double seconds) {
+  if (!worldPaused_) keys_.Advance(seconds, world_.gestures());
 }
 
 void SdlPlatform::HandleEvent(const SDL_Event& e) {
@@ -113,7 +179,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
           world_.QueueFocus(true);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          pointer_.CancelAll(gestures);
+          CancelContacts();
           world_.QueueFocus(false);
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -127,11 +193,18 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
           break;
       }
       break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      HandleKey(e.key, e.type == SDL_KEYDOWN);
+      break;
+    // While paused the pointer is ignored: the ball moves with each drag, time or no time.
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+      if (worldPaused_) break;
       pointer_.Feed(FromMouseButton(e.button, e.type == SDL_MOUSEBUTTONDOWN), gestures);
       break;
     case SDL_MOUSEMOTION: {
+      if (worldPaused_) break;
       PointerEvent p;
       p.kind = PointerEvent::Kind::MouseMove;
       p.x = static_cast<float>(e.motion.x);
@@ -142,12 +215,15 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
       break;
     }
     case SDL_FINGERDOWN:
+      if (worldPaused_) break;
       pointer_.Feed(FromFinger(e.tfinger, PointerEvent::Kind::FingerDown), gestures);
       break;
     case SDL_FINGERMOTION:
+      if (worldPaused_) break;
       pointer_.Feed(FromFinger(e.tfinger, PointerEvent::Kind::FingerMove), gestures);
       break;
     case SDL_FINGERUP:
+      if (worldPaused_) break;
       pointer_.Feed(FromFinger(e.tfinger, PointerEvent::Kind::FingerUp), gestures);
       break;
     case SDL_CONTROLLERDEVICEADDED:
@@ -168,10 +244,13 @@ void SdlPlatform::SyncScreen() {
   pointer_.SetWindowSize(pw, ph, pixelWidth_, pixelHeight_);
   SetVisibility(AppVisibility::Reason::ZeroSize, pixelWidth_ <= 0 || pixelHeight_ <= 0);
   if (pixelWidth_ <= 0 || pixelHeight_ <= 0) return;  // the last real size stays
+  column_ = PortraitColumn::For(pixelWidth_, pixelHeight_);
+  pointer_.SetColumn(column_);
+  keys_.SetColumn(column_.width, column_.height);
   Screen& screen = world_.screen();
-  screen.SetSize(pixelWidth_, pixelHeight_);
+  screen.SetSize(column_.width, column_.height);
   screen.SetDpi(window_.dpi());
-  if (Camera* camera = Camera::main()) camera->SetScreenSize(pixelWidth_, pixelHeight_);
+  if (Camera* camera = Camera::main()) camera->SetScreenSize(column_.width, column_.height);
 }
 
 double SdlPlatform::NextFrameTime() {

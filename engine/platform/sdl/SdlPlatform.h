@@ -1,17 +1,24 @@
 // SdlPlatform: the desktop backend's side of each frame — it takes SDL's events and hands the
-// World what they mean: mouse and fingers as touches (through PointerInput), minimise, hide,
-// background and zero size as pause (through AppVisibility), focus changes, quit; it keeps the
-// World's screen and the main camera at the window's pixel size and measures the real time of
-// each frame, leaving out the time spent paused.
+// World what they mean: mouse and fingers as touches (through PointerInput), the steer keys as a
+// finger of their own (KeySteering), Escape / P as the player's pause, F11 as full screen,
+// minimise, hide, background and zero size as pause (through AppVisibility), focus changes, quit.
+// It keeps the World's screen and the main camera at the size of the game's column in the window
+// (PortraitColumn) and measures the real time of each frame, leaving out the time spent paused.
+//
+// Keys: Left / A and Right / D steer, Escape and P pause and resume, F11 toggles full screen.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "engine/platform/sdl/AppVisibility.h"
+#include "engine/platform/sdl/KeySteering.h"
+#include "engine/platform/sdl/PauseOverlay.h"
 #include "engine/platform/sdl/PointerInput.h"
+#include "engine/platform/sdl/PortraitColumn.h"
 
 union SDL_Event;
+struct SDL_KeyboardEvent;
 
 namespace engine {
 
@@ -45,10 +52,16 @@ class SdlPlatform {
   void HandleEvent(const SDL_Event& event);
 
   // Reads the window's sizes and density into the World's screen, the pointer mapping and the
-  // main camera (the camera of a freshly loaded scene too). Call before each frame.
+  // main camera (the camera of a freshly loaded scene too): all of them get the column's size.
+  // Call before each frame.
   void SyncScreen();
+  // The window's drawable, and the column the game is drawn in (pixels, bottom-left origin).
   int pixelWidth() const { return pixelWidth_; }
   int pixelHeight() const { return pixelHeight_; }
+  const PixelRect& column() const { return column_; }
+
+  // Moves the steer keys' finger for a frame of the given real seconds (NextFrameTime's).
+  void SteerHeldKeys(double seconds);
 
   // Real seconds since the previous call (at most kMaxFrameTime); 0 for the first frame and for
   // the first frame after a pause, so time in the background never reaches the game.
@@ -56,6 +69,10 @@ class SdlPlatform {
 
   // The game is out of sight: render nothing, wait for events.
   bool outOfSight() const { return visibility_.paused(); }
+  // The player paused (Escape or P): the game is still drawn, dimmed under a "PAUSED" sign, with
+  // time stopped and the pointer and the steer keys ignored, until the same keys resume it.
+  bool userPaused() const { return userPaused_; }
+  void SetUserPaused(bool paused);
   // A quit was asked for (window closed, SIGINT/SIGTERM, the system ending the application).
   bool quitQueued() const { return quitQueued_; }
   void RequestQuit();
@@ -65,16 +82,26 @@ class SdlPlatform {
 
  private:
   void SetVisibility(AppVisibility::Reason reason, bool on);
+  void HandleKey(const SDL_KeyboardEvent& key, bool down);
+  // Tells the World when the pause it should be in (the player's or out of sight) changes.
+  void UpdatePause();
+  // Ends every touch held (mouse, fingers, keys): their lifts will never reach the game.
+  void CancelContacts();
 
   World& world_;
   SdlWindow& window_;
   Options options_;
   std::unique_ptr<SdlHaptics> haptics_;
   PointerInput pointer_;
+  KeySteering keys_;
   AppVisibility visibility_;
+  PauseOverlay pauseSign_;
+  bool userPaused_ = false;
+  bool worldPaused_ = false;  // what the World was last told
   bool quitQueued_ = false;
   int pixelWidth_ = 0;
   int pixelHeight_ = 0;
+  PixelRect column_;
   std::uint64_t lastCounter_ = 0;
   bool restartClock_ = true;
 };

@@ -101,4 +101,13 @@ std::string SdlWindow::glDescription() const {
 
 void SdlWindow::Swap() { SDL_GL_SwapWindow(window_); }
 
+bool SdlWindow::SetFullscreen(bool on) {
+  return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+bool SdlWindow::fullscreen() const {
+  // Either kind of full screen counts (F11 only ever asks for the desktop kind).
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 }  // namespace engine

@@ -40,6 +40,10 @@ class SdlWindow {
   // The GL_RENDERER and GL_VERSION strings of the context, for the log.
   std::string glDescription() const;
   void Swap();
+  // Full screen at the desktop's own resolution (no mode switch), or back to the window it was.
+  // Returns false, leaving things as they were, when the system refuses.
+  bool SetFullscreen(bool on);
+  bool fullscreen() const;
 
  private:
   SdlWindow() = default;

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #define STB_IMAGE_STATIC
@@ -68,6 +69,26 @@ std::size_t DistinctColours(const std::string& path, int& width, int& height) {
   return colours.size();
 }
 
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> rgb;  // top row first
+  std::uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y * width + x)]; }
+};
+
+Picture Load(const std::string& path) {
+  Picture p;
+  int channels = 0;
+  unsigned char* pixels = stbi_load(path.c_str(), &p.width, &p.height, &channels, 4);
+  if (!pixels) return {};
+  for (int i = 0; i < p.width * p.height; ++i) {
+    const unsigned char* q = pixels + 4 * i;
+    p.rgb.push_back((std::uint32_t{q[0]} << 16) | (std::uint32_t{q[1]} << 8) | q[2]);
+  }
+  stbi_image_free(pixels);
+  return p;
+}
+
 class NativeSmokeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -108,6 +129,33 @@ TEST_F(NativeSmokeTest, AHiddenWindowPlaysAFewFramesDrawsThemAndSavesOnQuit) {
   EXPECT_EQ(h, 800);
 }
 
+// A landscape window: the game in the middle, 9:16 at full height (338 x 600 from x = 281), and
+// only the scene's background beside it — a vertical gradient, so each row of both bands is one
+// colour, the same on the left and on the right.
+TEST_F(NativeSmokeTest, AWideWindowShowsTheGameInACentredColumnAndTheBackgroundBesideIt) {
+  const fs::path capture = folder_ / "wide.png";
+  const Result r = RunGame("--hidden --frames 45 --autopilot safe --size 900x600 --data-dir '" +
+                           folder_.string() + "' --capture '" + capture.string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const Picture p = Load(capture.string());
+  ASSERT_EQ(p.width, 900) << r.output;
+  ASSERT_EQ(p.height, 600);
+  const int columnLeft = 281, columnRight = 281 + 338;
+  int badRows = 0;
+  std::set<std::uint32_t> inColumn;
+  for (int y = 0; y < p.height; ++y) {
+    const std::uint32_t band = p.At(0, y);
+    bool plain = true;
+    for (int x = 0; x < columnLeft - 2; ++x) plain = plain && p.At(x, y) == band;
+    for (int x = columnRight + 2; x < p.width; ++x) plain = plain && p.At(x, y) == band;
+    badRows += plain ? 0 : 1;
+    for (int x = columnLeft; x < columnRight; ++x) inColumn.insert(p.At(x, y));
+  }
+  EXPECT_EQ(badRows, 0) << "rows where something beside the column is not the background";
+  EXPECT_NE(p.At(0, 0), p.At(0, p.height - 1)) << "the background's gradient fills the bands";
+  EXPECT_GT(inColumn.size(), 50u) << "the game itself is in the column";
+}
+
 TEST_F(NativeSmokeTest, AnOffscreenRunWritesAPngOfTheAskedSize) {
   const fs::path png = folder_ / "shot.png";
   const Result r = RunGame("--screenshot '" + png.string() + "' --frames 30 --size 90x160");
@@ -124,7 +172,7 @@ TEST_F(NativeSmokeTest, TheBackendTestsPassUnderAVirtualDisplay) {
   const Result r = RunUnderXvfb(self, "--gtest_filter='SdlPlatformTest.*'");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output.find("SKIPPED"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("[  PASSED  ] 5 tests"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("[  PASSED  ] 8 tests"), std::string::npos) << r.output;
 }
 
 TEST_F(NativeSmokeTest, ABadCommandLineSaysWhatIsWrong) {

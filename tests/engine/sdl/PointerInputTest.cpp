@@ -8,13 +8,16 @@
 #include "engine/input/GestureSource.h"
 #include "engine/platform/sdl/AppVisibility.h"
 #include "engine/platform/sdl/PointerInput.h"
+#include "engine/platform/sdl/PortraitColumn.h"
 
 namespace {
 
 using engine::AppVisibility;
 using engine::GestureSource;
+using engine::PixelRect;
 using engine::PointerEvent;
 using engine::PointerInput;
+using engine::PortraitColumn;
 using engine::TouchPhase;
 using engine::Vec2;
 using Kind = PointerEvent::Kind;
@@ -64,6 +67,53 @@ TEST(PointerInputTest, MouseAndFingersBecomeBottomLeftPixels) {
     const auto r = input.Map(c.event);
     ASSERT_TRUE(r) << c.what;
     EXPECT_EQ(r->phase, TouchPhase::Began) << c.what;
+    EXPECT_FLOAT_EQ(r->position.x, c.expected.x) << c.what;
+    EXPECT_FLOAT_EQ(r->position.y, c.expected.y) << c.what;
+  }
+}
+
+TEST(PortraitColumnTest, AWideWindowGetsACentredNineBySixteenColumnAndANarrowOneStaysWhole) {
+  struct Case {
+    int width, height;
+    PixelRect column;
+  };
+  const std::vector<Case> cases = {
+      {450, 800, {0, 0, 450, 800}},        // a phone's shape: the whole window
+      {300, 900, {0, 0, 300, 900}},        // narrower still: whole (the camera widens its view)
+      {600, 800, {0, 0, 600, 800}},        // 3:4 is the widest shape used whole
+      {601, 800, {75, 0, 450, 800}},       // just past it: the 9:16 column
+      {900, 600, {281, 0, 338, 600}},      // 337.5 rounds up, as the page rounds its canvas
+      {1920, 1080, {656, 0, 608, 1080}},   // a full-screen desktop
+      {3840, 1200, {1582, 0, 675, 1200}},  // an ultra-wide one
+      {0, 0, {0, 0, 0, 0}},                // minimised: nothing to place
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PortraitColumn::For(c.width, c.height), c.column) << c.width << "x" << c.height;
+  }
+}
+
+// A 900 x 600 point window with two pixels per point: the game is the column of 675 x 1200
+// pixels from x = 562, and every contact is reported in the column's pixels.
+TEST(PointerInputTest, ContactsAreReportedInTheColumnEvenFromTheBandsBesideIt) {
+  const PixelRect column = PortraitColumn::For(1800, 1200);
+  ASSERT_EQ(column, (PixelRect{562, 0, 675, 1200}));
+  struct Case {
+    const char* what;
+    PointerEvent event;
+    Vec2 expected;
+  };
+  const std::vector<Case> cases = {
+      {"mouse at the column's top-left corner", Mouse(Kind::MouseDown, 281.f, 0.f), {0.f, 1200.f}},
+      {"mouse at the window's centre", Mouse(Kind::MouseDown, 450.f, 300.f), {338.f, 600.f}},
+      {"mouse in the left band", Mouse(Kind::MouseDown, 100.f, 450.f), {-362.f, 300.f}},
+      {"finger at the window's right edge", Finger(Kind::FingerDown, 1, 1.f, 1.f), {1238.f, 0.f}},
+  };
+  for (const Case& c : cases) {
+    PointerInput input;
+    input.SetWindowSize(900, 600, 1800, 1200);
+    input.SetColumn(column);
+    const auto r = input.Map(c.event);
+    ASSERT_TRUE(r) << c.what;
     EXPECT_FLOAT_EQ(r->position.x, c.expected.x) << c.what;
     EXPECT_FLOAT_EQ(r->position.y, c.expected.y) << c.what;
   }

@@ -12,9 +12,12 @@
 
 #include "engine/input/GestureSource.h"
 #include "engine/platform/World.h"
+#include "engine/platform/sdl/KeySteering.h"
+#include "engine/platform/sdl/PortraitColumn.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/Camera.h"
+#include "engine/render/TextLabel.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "support/WorldFixture.h"
@@ -83,10 +86,38 @@ class SdlPlatformTest : public engine::testing::WorldFixture {
     e.tfinger.y = y;
     SDL_PushEvent(&e);
   }
-  // What the backend does each frame: events, then the frame.
-  void PlayFrame() {
+  void PushKey(bool down, SDL_Keycode key, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = window_->id();
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&e);
+  }
+  // What the backend does each frame: events, the steer keys' slide, then the frame.
+  void PlayFrame(double seconds = 1.0 / 60.0) {
     platform_->PollEvents();
-    world().Frame(1.0 / 60.0);
+    platform_->SteerHeldKeys(seconds);
+    world().Frame(seconds);
+  }
+  // Waits for the window system to give the window its new size.
+  void ResizeWindow(int width, int height) {
+    SDL_SetWindowSize(window_->window(), width, height);
+    for (int i = 0; i < 50; ++i) {
+      SDL_PumpEvents();
+      int pw = 0, ph = 0;
+      window_->PointsSize(pw, ph);
+      if (pw == width && ph == height) break;
+      SDL_Delay(10);
+    }
+    platform_->PollEvents();
+    platform_->SyncScreen();
+  }
+  bool PauseSignShown() {
+    return world().scenes().FindFirst<TextLabel>(
+               [](const TextLabel& t) { return t.text() == "PAUSED"; }) != nullptr;
   }
 
   std::unique_ptr<SdlWindow> window_;
@@ -170,29 +201,118 @@ TEST_F(SdlPlatformTest, ClosingTheWindowQuitsAfterOneMoreFrame) {
   EXPECT_TRUE(world().quitRequested());
 }
 
-TEST_F(SdlPlatformTest, TheScreenAndTheMainCameraFollowTheWindowSize) {
+TEST_F(SdlPlatformTest, TheScreenTheMainCameraAndTheMouseFollowTheColumnOfTheWindow) {
   GameObject& object = world().scenes().CreateObject("Main Camera", nullptr);
   Camera& camera = *object.AddComponent<Camera>();
   world().Frame(1.0 / 60.0);
-  SDL_SetWindowSize(window_->window(), 300, 600);
-  for (int i = 0; i < 50; ++i) {
-    SDL_PumpEvents();
-    int pw = 0, ph = 0;
-    window_->PointsSize(pw, ph);
-    if (pw == 300) break;
-    SDL_Delay(10);
+  struct Case {
+    int width, height;
+    double heightOverWidth;  // of the column the game sees
+  };
+  for (const Case c : {Case{300, 600, 2.0}, Case{900, 600, 16.0 / 9.0}}) {
+    ResizeWindow(c.width, c.height);
+    int w = 0, h = 0;
+    window_->PixelSize(w, h);
+    ASSERT_GT(w, 0);
+    const PixelRect column = PortraitColumn::For(w, h);
+    EXPECT_EQ(platform_->column(), column) << c.width << "x" << c.height;
+    EXPECT_EQ(world().screen().width(), column.width) << c.width << "x" << c.height;
+    EXPECT_EQ(world().screen().height(), column.height);
+    EXPECT_EQ(camera.pixelWidth(), column.width);
+    EXPECT_EQ(camera.pixelHeight(), column.height);
+    EXPECT_NEAR(static_cast<double>(column.height) / column.width, c.heightOverWidth, 0.02);
+    EXPECT_GT(world().screen().dpi(), 0.f);
+
+    // A click at the column's left edge is x 0 for the game, whatever the bands beside it.
+    const float pixelsPerPoint = static_cast<float>(w) / static_cast<float>(c.width);
+    const int edge = static_cast<int>(static_cast<float>(column.x) / pixelsPerPoint + 0.5f);
+    PushMouseButton(true, edge, c.height / 2, 0);
+    PushMouseButton(false, edge, c.height / 2, 0);
+    PlayFrame();
+    EXPECT_NEAR(world().gestures().touchStartPosition().x, 0.f, pixelsPerPoint)
+        << c.width << "x" << c.height;
   }
+}
+
+TEST_F(SdlPlatformTest, TheSteerKeysDriveAFingerOfTheirOwnAtTheColumnsSpeed) {
+  GestureSource& gestures = world().gestures();
+  for (const SDL_Keycode key : {SDLK_RIGHT, SDLK_d, SDLK_LEFT, SDLK_a}) {
+    const float sign = key == SDLK_RIGHT || key == SDLK_d ? 1.f : -1.f;
+    PushKey(true, key);
+    PlayFrame(0.0);
+    ASSERT_TRUE(gestures.isSwiping()) << SDL_GetKeyName(key) << ": the press is a swipe at once";
+    EXPECT_EQ(gestures.activeFinger(), KeySteering::kFinger);
+    const float x0 = gestures.currentPosition().x;
+    PushKey(true, key, true);  // the system's key repeats change nothing
+    PlayFrame(0.1);
+    const float expected =
+        0.1f * KeySteering::kColumnWidthsPerSecond * static_cast<float>(platform_->column().width);
+    EXPECT_NEAR(gestures.currentPosition().x - x0, sign * expected, 0.01f) << SDL_GetKeyName(key);
+    PushKey(false, key);
+    PlayFrame();
+    EXPECT_FALSE(gestures.isTouching()) << SDL_GetKeyName(key) << ": the release lifts";
+  }
+}
+
+TEST_F(SdlPlatformTest, EscapeOrPPausesUnderASignUntilPressedAgainAndThePointerAndKeysRest) {
+  GestureSource& gestures = world().gestures();
+  for (const SDL_Keycode key : {SDLK_ESCAPE, SDLK_p}) {
+    const char* name = SDL_GetKeyName(key);
+    // Paused mid-drag: the drag ends there.
+    PushMouseButton(true, 100, 400, 0);
+    PushMouseMotion(200, 400, 0);
+    PlayFrame();
+    ASSERT_TRUE(gestures.isSwiping()) << name;
+    PushKey(true, key);
+    PushKey(false, key);
+    PlayFrame();
+    EXPECT_TRUE(platform_->userPaused()) << name;
+    EXPECT_TRUE(world().paused()) << name;
+    EXPECT_TRUE(PauseSignShown()) << name;
+    EXPECT_FALSE(gestures.isTouching()) << name << ": the drag was cancelled";
+
+    PushKey(true, key, true);
+    PlayFrame();
+    EXPECT_TRUE(world().paused()) << name << ": a key repeat does not resume";
+    PushMouseMotion(300, 400, 0);
+    PushMouseButton(true, 300, 400, 0);
+    PushMouseMotion(400, 400, 0);
+    PushKey(true, SDLK_RIGHT);
+    PlayFrame(0.1);
+    EXPECT_FALSE(gestures.isTouching()) << name << ": the pointer and the keys rest";
+    PushMouseButton(false, 400, 400, 0);
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    PlayFrame();
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    PlayFrame();
+    EXPECT_TRUE(world().paused()) << name << ": back in sight, still paused by the player";
+
+    PushKey(true, key);
+    PlayFrame();
+    EXPECT_FALSE(platform_->userPaused()) << name;
+    EXPECT_FALSE(world().paused()) << name;
+    EXPECT_FALSE(PauseSignShown()) << name;
+    PushKey(true, SDLK_RIGHT, true);  // still held: its next repeat steers again
+    PlayFrame();
+    EXPECT_EQ(gestures.activeFinger(), KeySteering::kFinger) << name;
+    EXPECT_TRUE(gestures.isSwiping()) << name;
+    PushKey(false, SDLK_RIGHT);
+    PlayFrame();
+  }
+}
+
+TEST_F(SdlPlatformTest, F11TogglesFullScreen) {
+  ASSERT_FALSE(window_->fullscreen());
+  PushKey(true, SDLK_F11);
   platform_->PollEvents();
-  platform_->SyncScreen();
-  int w = 0, h = 0;
-  window_->PixelSize(w, h);
-  ASSERT_GT(w, 0);
-  EXPECT_EQ(world().screen().width(), w);
-  EXPECT_EQ(world().screen().height(), h);
-  EXPECT_EQ(camera.pixelWidth(), w);
-  EXPECT_EQ(camera.pixelHeight(), h);
-  EXPECT_NEAR(static_cast<double>(h) / w, 2.0, 0.02);
-  EXPECT_GT(world().screen().dpi(), 0.f);
+  EXPECT_TRUE(window_->fullscreen());
+  PushKey(true, SDLK_F11, true);
+  platform_->PollEvents();
+  EXPECT_TRUE(window_->fullscreen()) << "a key repeat toggles nothing";
+  PushKey(false, SDLK_F11);
+  PushKey(true, SDLK_F11);
+  platform_->PollEvents();
+  EXPECT_FALSE(window_->fullscreen());
 }
 
 }  // namespace
