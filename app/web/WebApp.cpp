@@ -14,6 +14,7 @@
 #include "app/web/WebPrefsBackend.h"
 #include "engine/input/GestureSource.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CanvasGroup.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextLabel.h"
@@ -346,6 +347,8 @@ const std::string& WebApp::StateJson() {
   s["score"] = nullptr;
   if (game::MenuManager* menu = game::MenuManager::instance.get()) {
     s["score"] = menu->score;
+    // The dark layer over the scene: 1 while a new scene is still dark, 0 once it has faded in.
+    s["fade"] = menu->imageFade ? menu->imageFade->alpha() : 0.f;
     nlohmann::json texts = nlohmann::json::object();
     if (menu->textLevelCurrent) texts["levelCurrent"] = menu->textLevelCurrent->text();
     if (menu->textLevelNext) texts["levelNext"] = menu->textLevelNext->text();

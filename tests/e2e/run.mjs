@@ -318,6 +318,39 @@ test("a run ends and the next run starts after the scene reload (mouse drag)", a
   } finally { await ctx.close(); }
 });
 
+test("after a reload the new scene fades in over at least a quarter of a second of frames", async (b, base) => {
+  const { ctx, page, log } = await openGame(b, base, { query: "?autopilot=random" });
+  try {
+    await firstFrame(page);
+    // Sample the dark layer on every animation frame, through the end of a run and the reload.
+    await page.evaluate(() => {
+      window.fadeSamples = [];
+      const tick = () => {
+        const s = window.prismhop.state();
+        if (s) window.fadeSamples.push({ t: performance.now(), fade: s.fade, scenes: s.scenesLoaded });
+        requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+    });
+    await waitState(page, "return s.scenesLoaded >= 2 && s.fade === 0", null, 60000, "a reload and its fade-in");
+    const samples = await page.evaluate(() => window.fadeSamples);
+    const first = samples.findIndex((x) => x.scenes >= 2);
+    assert(first > 0, "samples of the reload");
+    // The last dark frame (the old scene faded out, or the new one still dark), then the first bright one.
+    let dark = first;
+    while (dark > 0 && samples[dark].fade < 0.99) --dark;
+    let bright = first;
+    while (bright < samples.length && samples[bright].fade > 0.01) ++bright;
+    assert(bright < samples.length, "the new scene became bright");
+    const seconds = (samples[bright].t - samples[dark].t) / 1000;
+    const between = samples.slice(dark + 1, bright).map((x) => x.fade.toFixed(2));
+    console.log(`    fade-in: ${seconds.toFixed(3)} s from dark to bright over ${bright - dark} frames (${between.join(" ")})`);
+    assert(seconds >= 0.25, `the fade-in took ${seconds.toFixed(3)} s`);
+    assert(bright - dark >= 4, `the fade-in showed ${bright - dark - 1} frames between dark and bright`);
+    assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
+  } finally { await ctx.close(); }
+});
+
 test("with ?autopilot=safe level 1 completes through the touch input, and progress survives a reload", async (b, base) => {
   const { ctx, page, log } = await openGame(b, base, { query: "?autopilot=safe" });
   try {
