@@ -15,6 +15,7 @@
 #include "engine/gfx/MeshGeometry.h"
 #include "engine/gfx/ShaderProgram.h"
 #include "engine/gfx/Shaders.h"
+#include "engine/gfx/TrailStrip.h"
 #include "engine/platform/World.h"
 #include "engine/render/BackgroundGradient.h"
 #include "engine/render/Camera.h"
@@ -60,11 +61,6 @@ struct QuadInstance {
   Vec4 params;   // shape, fill amount, fill method | halo inner radius | outline width, aspect
   Vec4 texRect;  // glyph: u0 v0 u1 v1
   Vec4 outline;  // glyph outline colour
-};
-
-struct TrailVertex {
-  Vec3 position;
-  Vec4 color;
 };
 
 // Where 2D layout coordinates go: origin + right * x + up * y (world or screen pixels).
@@ -145,6 +141,8 @@ struct Renderer::Impl {
   std::vector<QuadInstance> worldQuads, screenQuads;
   std::size_t worldEffectCount = 0;  // world quads before the world labels'
   std::vector<TrailVertex> trailVertices;
+  std::vector<TrailKnot> trailKnots;
+  TrailStripBuilder trailStrip;
   std::vector<TextLabel*> worldLabels;
   std::vector<Component*> uiElements;  // screen images and labels, in creation order
   std::vector<ParticleEmitter*> emitters;
@@ -351,34 +349,13 @@ void Renderer::Impl::BuildTrails() {
   for (RibbonTrail* t : trails) {
     const std::size_t n = t->pointCount();
     // The strip runs from the object's current position (newest) through the recorded points.
-    const auto at = [&](std::size_t k) {  // k = 0 is the head, then newest to oldest
-      return k == 0 ? t->transform().position() : t->point(n - k).position;
-    };
-    const auto colorAt = [&](std::size_t k) { return t->PointColor(k == 0 ? n - 1 : n - k); };
-    const auto widthAt = [&](std::size_t k) { return t->PointWidth(k == 0 ? n - 1 : n - k); };
-    const std::size_t count = n + 1;
-    Vec3 prevL{0.f}, prevR{0.f};
-    Vec4 prevC{0.f};
-    for (std::size_t k = 0; k < count; ++k) {
-      const Vec3 p = at(k);
-      Vec3 tangent = k + 1 < count ? at(k + 1) - p : p - at(k - 1);
-      if (glm::dot(tangent, tangent) < 1e-10f) tangent = camForward;
-      Vec3 side = glm::cross(tangent, eye - p);
-      const float len = glm::length(side);
-      side = len > 1e-6f ? side / len : camRight;
-      const float w = 0.5f * widthAt(k);
-      const Vec3 l = p - side * w, r = p + side * w;
-      const Vec4 c = ToVec4(colorAt(k));
-      if (k > 0) {
-        trailVertices.push_back({prevL, prevC});
-        trailVertices.push_back({prevR, prevC});
-        trailVertices.push_back({r, c});
-        trailVertices.push_back({prevL, prevC});
-        trailVertices.push_back({r, c});
-        trailVertices.push_back({l, c});
-      }
-      prevL = l, prevR = r, prevC = c;
-    }
+    const Mat4 toWorld = t->SpaceToWorld();
+    trailKnots.clear();
+    trailKnots.push_back({t->transform().position(), ToVec4(t->PointColor(n - 1)), t->PointWidth(n - 1)});
+    for (std::size_t i = n; i-- > 0;)
+      trailKnots.push_back({Vec3(toWorld * Vec4(t->point(i).position, 1.f)), ToVec4(t->PointColor(i)),
+                            t->PointWidth(i)});
+    trailStrip.Build(trailKnots, eye, camRight, trailVertices);
   }
 }
 
@@ -664,15 +641,27 @@ void Renderer::SetUiReferenceSize(const Vec2& size) {
 }
 
 void Renderer::Render(World& world, int width, int height) {
+  Render(world, width, height, Viewport{0, 0, width, height});
+}
+
+void Renderer::Render(World& world, int framebufferWidth, int framebufferHeight,
+                      const Viewport& viewport) {
   Impl& d = *impl_;
   d.stats = FrameStats{};
-  if (!d.initialized || width <= 0 || height <= 0) return;
+  // From the background on, everything is laid out for the viewport: width and height are its.
+  const int width = viewport.width, height = viewport.height;
+  if (!d.initialized || framebufferWidth <= 0 || framebufferHeight <= 0 || width <= 0 ||
+      height <= 0) {
+    return;
+  }
 
   SceneManager& scenes = world.scenes();
   d.Gather(scenes);
   Camera* camera = Camera::main();
 
-  glViewport(0, 0, width, height);
+  // The clear and the background gradient fill the whole framebuffer, so whatever lies beside the
+  // viewport shows the scene's own backdrop.
+  glViewport(0, 0, framebufferWidth, framebufferHeight);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
@@ -695,6 +684,7 @@ void Renderer::Render(World& world, int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
   }
+  glViewport(viewport.x, viewport.y, width, height);
 
   if (camera) {
     const Transform& ct = camera->transform();

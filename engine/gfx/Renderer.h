@@ -21,6 +21,14 @@ struct FrameStats {
   int instances = 0;
 };
 
+// A rectangle of the framebuffer in pixels, origin at the bottom-left.
+struct Viewport {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
 class Renderer {
  public:
   Renderer();
@@ -39,6 +47,10 @@ class Renderer {
   // Draws the world's render state into the bound framebuffer of width x height pixels.
   // A zero-sized framebuffer draws nothing.
   void Render(World& world, int width, int height);
+  // The same into a part of the framebuffer: the clear and the background cover the whole of it,
+  // the scene and the HUD are drawn for, and clipped to, the viewport (pixels, bottom-left origin,
+  // inside the framebuffer). The desktop window draws its portrait column this way.
+  void Render(World& world, int framebufferWidth, int framebufferHeight, const Viewport& viewport);
   // The context is gone (WebGL context loss): forget every GL object without deleting it. Init
   // builds them again once a new context exists.
   void OnContextLost();

@@ -18,21 +18,59 @@ void RibbonTrail::Clear() {
   count_ = 0;
 }
 
+void RibbonTrail::SetSpace(Space s) {
+  if (s == space_) return;
+  space_ = s;
+  Clear();
+}
+
 void RibbonTrail::Update() {
   const double now = Now();
   DropOlderThan(now);
   if (!emitting_) return;
-  const Vec3 p = transform().position();
-  if (count_ > 0 && glm::distance(point(count_ - 1).position, p) < minVertexDistance_) return;
-  Record(p, now);
+  TryRecord(transform().position(), now);
 }
 
-void RibbonTrail::Record(const Vec3& position, double now) {
+void RibbonTrail::AddPoint(const Vec3& worldPosition, double birthTime) {
+  if (!emitting_) return;
+  const double now = Now();
+  double birth = std::min(birthTime, now);
+  if (count_ > 0) birth = std::max(birth, point(count_ - 1).birthTime);
+  TryRecord(worldPosition, birth);
+}
+
+const Transform* RibbonTrail::SpaceTransform() const {
+  return space_ == Space::Parent ? transform().parent() : nullptr;
+}
+
+Mat4 RibbonTrail::SpaceToWorld() const {
+  const Transform* s = SpaceTransform();
+  return s ? s->localToWorldMatrix() : Mat4(1.f);
+}
+
+Vec3 RibbonTrail::ToSpace(const Vec3& world) const {
+  const Transform* s = SpaceTransform();
+  return s ? s->InverseTransformPoint(world) : world;
+}
+
+Vec3 RibbonTrail::PointPosition(std::size_t i) const {
+  const Transform* s = SpaceTransform();
+  return s ? s->TransformPoint(point(i).position) : point(i).position;
+}
+
+void RibbonTrail::TryRecord(const Vec3& worldPosition, double birthTime) {
+  // The distance is measured in world units whatever the space.
+  if (count_ > 0 && glm::distance(PointPosition(count_ - 1), worldPosition) < minVertexDistance_)
+    return;
+  Record(ToSpace(worldPosition), birthTime);
+}
+
+void RibbonTrail::Record(const Vec3& position, double birthTime) {
   if (count_ == ring_.size()) {
     head_ = (head_ + 1) % ring_.size();  // the oldest gives way
     --count_;
   }
-  ring_[(head_ + count_) % ring_.size()] = {position, now};
+  ring_[(head_ + count_) % ring_.size()] = {position, birthTime};
   ++count_;
 }
 

@@ -2,6 +2,7 @@
 // on a pivot that spins about a random axis.
 #pragma once
 
+#include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -22,6 +23,19 @@ class TrailGravity : public engine::Component {
   void OnEnable() override;
   // Start colour and both gradients from the ball's material colour, fading out along the trail.
   void UpdateColor();
+
+ private:
+  // The spin tween's start: its value, the game time it stands for and its rate (degrees a second
+  // on each angle). The spin is linear, so any angle along it tells its time.
+  void BeginSpin(const engine::Vec3& start, const engine::Vec3& end);
+  // The spin tween's write: turns the pivot and records the head's path since the last write.
+  void Spin(const engine::Vec3& euler);
+  double TimeOf(const engine::Vec3& euler) const;
+
+  engine::Vec3 spinStart_{0.f};
+  engine::Vec3 spinRate_{0.f};
+  double spinStartTime_ = 0.0;
+  engine::Vec3 spin_{0.f};  // last value written
 };
 
 }  // namespace game

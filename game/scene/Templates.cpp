@@ -213,13 +213,16 @@ engine::Template ComboTrail() {
     GameObject& root = GameObject::Create("ComboTrail", parent);
     auto* gravity = root.AddComponent<TrailGravity>();
     GameObject& pivot = Child(root, "Pivot", {0.f, 0.f, 0.f});
-    GameObject& follow = Child(pivot, "Follow", {0.5f, 0.f, 0.f});
+    GameObject& follow = Child(pivot, "Follow", {1.f, 0.f, 0.f});
     GameObject& ribbon = Child(root, "Ribbon", {0.f, 0.f, 0.f});
-    auto* trail = ribbon.AddComponent<engine::RibbonTrail>(128);
-    trail->SetTime(0.35f);
-    trail->SetStartWidth(0.22f);
+    // The ribbon is kept around the ball (the root's space), so it wraps the ball as it hops
+    // instead of being strung out along the hop.
+    auto* trail = ribbon.AddComponent<engine::RibbonTrail>(256);
+    trail->SetSpace(engine::RibbonTrail::Space::Parent);
+    trail->SetTime(0.2f);
+    trail->SetStartWidth(0.2f);
     trail->SetEndWidth(0.f);
-    trail->SetMinVertexDistance(0.05f);
+    trail->SetMinVertexDistance(0.03f);
     gravity->trail = trail;
     gravity->toRotate = &pivot.transform();
     gravity->toFollow = &follow.transform();

@@ -113,6 +113,66 @@ TEST_F(TrailTest, ColoursFadeWithAgeAndLengthAndTheRingKeepsTheNewestPoints) {
   EXPECT_EQ(trail.pointCount(), 0u);
 }
 
+TEST_F(TrailTest, APointsSpaceDecidesWhetherTheRibbonTravelsWithTheParent) {
+  struct Case {
+    RibbonTrail::Space space;
+    Vec3 shift;  // of every point's world position when the parent moves by (0, 0, 10)
+  };
+  for (const Case& c : {Case{RibbonTrail::Space::World, Vec3(0.f)},
+                        Case{RibbonTrail::Space::Parent, Vec3(0.f, 0.f, 10.f)}}) {
+    GameObject& body = GameObject::Create("body");
+    body.transform().SetLocalScale(Vec3(2.f));
+    RibbonTrail& trail = MakeTrail();
+    trail.transform().SetParent(&body.transform(), false);
+    trail.SetSpace(c.space);
+    for (int i = 0; i < 3; ++i) {
+      trail.transform().SetLocalPosition({static_cast<float>(i), 0.f, 0.f});
+      Step();
+    }
+    ASSERT_EQ(trail.pointCount(), 3u);
+    // 0.04 local is 0.08 world under the doubled scale: short of the 0.1 that records a point.
+    trail.transform().SetLocalPosition({2.04f, 0.f, 0.f});
+    Step();
+    EXPECT_EQ(trail.pointCount(), 3u) << "the distance is in world units";
+
+    body.transform().SetPosition({0.f, 0.f, 10.f});
+    for (std::size_t i = 0; i < 3; ++i) {
+      const Vec3 recorded(2.f * static_cast<float>(i), 0.f, 0.f);
+      EXPECT_EQ(trail.PointPosition(i), recorded + c.shift);
+      EXPECT_EQ(Vec3(trail.SpaceToWorld() * Vec4(trail.point(i).position, 1.f)),
+                recorded + c.shift);
+    }
+  }
+}
+
+TEST_F(TrailTest, PointsAddedBetweenFramesKeepTheirTimesInOrder) {
+  RibbonTrail& trail = MakeTrail();
+  trail.transform().SetPosition({3.f, 0.f, 0.f});  // where the added path ends
+  trail.SetEmitting(false);
+  Step(10);
+  trail.SetEmitting(true);
+  const double now = world().time().time();
+  trail.AddPoint({0.f, 0.f, 0.f}, now - 0.105);
+  trail.AddPoint({1.f, 0.f, 0.f}, now - 0.05);
+  trail.AddPoint({1.05f, 0.f, 0.f}, now - 0.04);  // closer than 0.1 to the last: not recorded
+  trail.AddPoint({2.f, 0.f, 0.f}, now - 0.2);     // born before the newest: as old as it
+  trail.AddPoint({3.f, 0.f, 0.f}, now + 1.0);     // not born yet: now
+  ASSERT_EQ(trail.pointCount(), 4u);
+  EXPECT_NEAR(trail.PointAge(0), 0.105f, 1e-6f);
+  EXPECT_NEAR(trail.PointAge(1), 0.05f, 1e-6f);
+  EXPECT_NEAR(trail.PointAge(2), 0.05f, 1e-6f);
+  EXPECT_NEAR(trail.PointAge(3), 0.f, 1e-6f);
+
+  trail.SetEmitting(false);
+  trail.AddPoint({9.f, 0.f, 0.f}, now);
+  EXPECT_EQ(trail.pointCount(), 4u) << "not emitting: nothing added";
+  // The trail lives 0.5 s: the point born 0.105 s ago goes 0.395 s on, the others later.
+  Step(23);
+  EXPECT_EQ(trail.pointCount(), 4u);
+  Step(1);
+  EXPECT_EQ(trail.pointCount(), 3u);
+}
+
 class ParticleTest : public engine::testing::WorldFixture {
  protected:
   ParticleEmitter& MakeEmitter(std::size_t capacity) {

@@ -1,6 +1,7 @@
 // The camera rig, the aim point, the combo trail and the noise shake.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/platform/World.h"
@@ -9,6 +10,7 @@
 #include "engine/render/RibbonTrail.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/Template.h"
 #include "engine/services/Perlin.h"
 #include "engine/tween/TweenManager.h"
 #include "game/actors/AnimeDashShake.h"
@@ -18,6 +20,7 @@
 #include "game/actors/TrailGravity.h"
 #include "game/core/EventManager.h"
 #include "game/run/GameManager.h"
+#include "game/scene/Templates.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -149,9 +152,9 @@ TEST_F(TrailGravityTest, TakesTheBallsColourFadingOutAlongTheTrail) {
   EXPECT_EQ(t.trail->colorOverLength().Evaluate(1.f).a, 0.f);
 }
 
-TEST_F(TrailGravityTest, SpiralsHalfAUnitAroundTheBallAndFreezesWithGameTime) {
+TEST_F(TrailGravityTest, SpiralsAUnitAroundTheBallAndFreezesWithGameTime) {
   TrailGravity& t = MakeTrail();
-  EXPECT_NEAR(glm::length(t.toFollow->position()), 0.5f, 1e-5f);
+  EXPECT_NEAR(glm::length(t.toFollow->position()), 1.f, 1e-5f);
 
   // Hung on the ball's model as the combo code does it.
   ball->transform().SetPosition({1.f, 0.f, 8.f});
@@ -164,7 +167,7 @@ TEST_F(TrailGravityTest, SpiralsHalfAUnitAroundTheBallAndFreezesWithGameTime) {
   const Quat spin = t.toRotate->rotation();
   Step(5);
   EXPECT_NE(t.toRotate->rotation(), spin) << "the pivot spins";
-  EXPECT_NEAR(glm::length(t.toFollow->position() - centre), 0.5f, 1e-4f);
+  EXPECT_NEAR(glm::length(t.toFollow->position() - centre), 1.f, 1e-4f);
   ExpectNear(t.trail->transform().position(), t.toFollow->position());
 
   world().time().SetTimeScale(0.f);
@@ -173,6 +176,56 @@ TEST_F(TrailGravityTest, SpiralsHalfAUnitAroundTheBallAndFreezesWithGameTime) {
   Step(10);
   EXPECT_EQ(t.toRotate->rotation(), frozen);
   EXPECT_EQ(t.trail->transform().position(), head);
+}
+
+TEST_F(TrailGravityTest, TheTemplatesRibbonIsADenseSpiralClearOfTheBallThatTravelsWithIt) {
+  ball->playerModel->SetLocalScale(Vec3(1.46f));  // the ball's radius: 0.73
+  ball->transform().SetPosition({1.f, 0.f, 8.f});
+  // Sixty frames a second and a slow phone's thirty: the head sweeps a long way round per frame.
+  for (const double dt : {1.0 / 60.0, 1.0 / 30.0}) {
+    // Hung on the ball as the combo code does it.
+    GameObject& root = Instantiate(game::templates::ComboTrail());
+    root.SetActive(true);
+    root.transform().SetParent(ball->playerModel, true);
+    root.transform().SetLocalPosition(Vec3(0.f));
+    TrailGravity& t = *root.GetComponent<TrailGravity>();
+    RibbonTrail& ribbon = *t.trail;
+    Step(static_cast<int>(std::lround(0.5 / dt)), dt);  // longer than a point lives
+
+    const Vec3 centre = ball->playerModel->position();
+    const std::size_t n = ribbon.pointCount();
+    ASSERT_GT(n, 8u) << dt;
+    ExpectNear(ribbon.PointPosition(n - 1), t.toFollow->position());
+    float widestStep = 0.f;
+    for (std::size_t i = 0; i < n; ++i) {
+      // On the spiral's sphere, which clears the ball by more than the ribbon's half width.
+      EXPECT_NEAR(glm::distance(ribbon.PointPosition(i), centre), 1.f, 1e-3f)
+          << dt << " point " << i;
+      if (i == 0) continue;
+      EXPECT_LE(ribbon.point(i - 1).birthTime, ribbon.point(i).birthTime) << dt << " point " << i;
+      const Vec3 a = glm::normalize(ribbon.PointPosition(i - 1) - centre);
+      const Vec3 b = glm::normalize(ribbon.PointPosition(i) - centre);
+      const float step = glm::degrees(std::acos(std::clamp(glm::dot(a, b), -1.f, 1.f)));
+      widestStep = std::max(widestStep, step);
+    }
+    EXPECT_LT(widestStep, 25.f) << dt << ": the spin's path between frames is recorded";
+    // Stamped with the times the spin passed them, not a frame's time for all of a frame's
+    // points: the ribbon fades evenly and spans its whole life.
+    std::size_t births = 1;
+    for (std::size_t i = 1; i < n; ++i)
+      births += ribbon.point(i).birthTime > ribbon.point(i - 1).birthTime;
+    EXPECT_GT(births, n / 2) << dt;
+    EXPECT_LE(ribbon.PointAge(0), ribbon.time()) << dt;
+    EXPECT_GT(ribbon.PointAge(0), ribbon.time() - 2.f * static_cast<float>(dt)) << dt;
+
+    // The ball hops on: the ribbon goes with it, still wound around it.
+    ball->transform().SetPosition(ball->transform().position() + Vec3(0.5f, 2.f, 4.f));
+    for (std::size_t i = 0; i < n; ++i)
+      EXPECT_NEAR(glm::distance(ribbon.PointPosition(i), ball->playerModel->position()), 1.f,
+                  1e-3f);
+    Destroy(&root);
+    Step();
+  }
 }
 
 TEST_F(TrailGravityTest, ReEnablingRestartsTheSpinFromRest) {
