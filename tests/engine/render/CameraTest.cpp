@@ -90,8 +90,8 @@ TEST_F(CameraTest, ScreenToWorldRatioAtADepthMatchesTheFrustumWidth) {
 TEST_F(CameraTest, ATallerScreenThanTheFramingShapeWidensTheViewAndKeepsItsWidth) {
   Camera& cam = MakeCamera();
   cam.SetMinimumAspect(0.5625f);
-  // tan(40) * 0.5625 / 0.45 = 1.0489: a vertical field of view of 92.72 degrees.
-  EXPECT_NEAR(cam.FieldOfViewAt(0.45f), 92.72f, 0.01f);
+  // tan(40) * 0.5625 / 0.45 = 1.0489: a vertical field of view of 92.73 degrees.
+  EXPECT_NEAR(cam.FieldOfViewAt(0.45f), 92.73f, 0.01f);
   EXPECT_FLOAT_EQ(cam.FieldOfViewAt(0.5625f), 80.f);
   EXPECT_FLOAT_EQ(cam.FieldOfViewAt(1.6f), 80.f) << "wider screens keep the authored view";
   const float depth = 14.f;
