@@ -12,6 +12,7 @@
 
 #include "engine/gfx/BatchPlan.h"
 #include "engine/gfx/FontAtlas.h"
+#include "engine/gfx/KeepOnScreen.h"
 #include "engine/gfx/MeshGeometry.h"
 #include "engine/gfx/ShaderProgram.h"
 #include "engine/gfx/Shaders.h"
@@ -42,7 +43,7 @@ namespace {
 
 // Shapes the quad program draws (the fragment shader's shape numbers).
 enum class Shape : int { Rect = 0, SoftDisc = 1, Halo = 2, Rounded = 3, Circle = 4, Hand = 5, Arrows = 6,
-                         Perfect = 7, Text = 8 };
+                         Perfect = 7, Text = 8, Gem = 9 };
 
 Shape SpriteShape(const std::string& name) {
   if (name == "rounded") return Shape::Rounded;
@@ -50,6 +51,7 @@ Shape SpriteShape(const std::string& name) {
   if (name == "hand") return Shape::Hand;
   if (name == "swipe_arrows") return Shape::Arrows;
   if (name == "perfect") return Shape::Perfect;
+  if (name == "gem") return Shape::Gem;
   return Shape::Rect;  // "white", empty and unknown names: a plain tinted rectangle
 }
 
@@ -59,7 +61,7 @@ struct QuadInstance {
   Vec3 axisY;
   Vec4 color;
   Vec4 params;   // shape, fill amount, fill method | halo inner radius | outline width, aspect
-  Vec4 texRect;  // glyph: u0 v0 u1 v1
+  Vec4 texRect;  // glyph: u0 v0 u1 v1 | image: outline width and shape scale, twice (see AddImage)
   Vec4 outline;  // glyph outline colour
 };
 
@@ -157,7 +159,10 @@ struct Renderer::Impl {
 
   // Frame constants.
   Vec3 eye{0.f}, camRight{1, 0, 0}, camUp{0, 1, 0}, camForward{0, 0, 1};
-  Mat4 viewProjection{1.f};
+  Mat4 projection{1.f}, viewProjection{1.f};
+  Vec2 viewport{0.f};  // pixels the scene is drawn into
+  // Kept-on-screen labels stay this fraction of the screen's width from its edges.
+  static constexpr float kScreenMargin = 0.02f;
 
   bool Init(std::string& error);
   // Deletes every GL object (the context is still there), then forgets them.
@@ -169,10 +174,15 @@ struct Renderer::Impl {
   void SetFogUniforms(const Program& p, bool on) const;
   void BuildTrails();
   void BuildWorldQuads();
+  // Moves the world quads from first on (one label's glyphs, depth in front of the eye) inwards
+  // so that they lie wholly on screen.
+  void KeepGlyphsOnScreen(std::size_t first, float depth);
   void BuildScreenQuads(World& world, int width, int height);
   void AddText(std::vector<QuadInstance>& out, const TextLabel& label, const Basis& basis, float scale,
                const Rect& box, const Color& fill);
-  void AddImage(const Image& image, const Basis& basis, const Rect& rect, const Color& color);
+  // outline: the band's colour; outlinePixels: its width on screen (0: none).
+  void AddImage(const Image& image, const Basis& basis, const Rect& rect, const Color& color,
+                const Color& outline, float outlinePixels);
   // Draws count quads of the frame's quad buffer from firstInstance on.
   void DrawQuads(std::size_t count, std::size_t firstInstance);
 };
@@ -430,7 +440,8 @@ void Renderer::Impl::AddText(std::vector<QuadInstance>& out, const TextLabel& la
   }
 }
 
-void Renderer::Impl::AddImage(const Image& image, const Basis& basis, const Rect& rect, const Color& color) {
+void Renderer::Impl::AddImage(const Image& image, const Basis& basis, const Rect& rect, const Color& color,
+                              const Color& outline, float outlinePixels) {
   if (color.a <= 0.f || rect.width == 0.f || rect.height == 0.f) return;
   Shape shape = SpriteShape(image.sprite());
   Rect r = rect;
@@ -462,8 +473,22 @@ void Renderer::Impl::AddImage(const Image& image, const Basis& basis, const Rect
   q.axisY = basis.up * r.height;
   q.color = ToVec4(color);
   q.params = {static_cast<float>(shape), fill, method, std::abs(r.width) / std::max(std::abs(r.height), 1e-6f)};
+  // The shader measures shapes in units of the quad's shorter side; the band grows outwards, so
+  // the quad grows with it.
   q.texRect = Vec4(0.f);
   q.outline = Vec4(0.f);
+  if (outlinePixels > 0.f && outline.a > 0.f) {
+    const float shortSide = std::max(std::min(std::abs(r.width), std::abs(r.height)), 1e-6f);
+    const float grow = 2.f * outlinePixels;
+    const float w = std::abs(r.width) + grow, h = std::abs(r.height) + grow;
+    q.axisX = basis.right * w;
+    q.axisY = basis.up * h;
+    q.params.w = w / h;
+    // Quad units are the grown quad's shorter side; the shape keeps its size inside it.
+    const float unit = std::min(w, h);
+    q.texRect = {outlinePixels / unit, shortSide / unit, outlinePixels / unit, shortSide / unit};
+    q.outline = ToVec4(outline);
+  }
   screenQuads.push_back(q);
 }
 
@@ -531,8 +556,31 @@ void Renderer::Impl::BuildWorldQuads() {
     if (glm::dot(p - eye, camForward) <= 0.f) continue;  // behind the eye
     const float scale = label->fontSize() * t.lossyScale().x / DefaultFont().em;
     Basis basis{p, camRight, camUp};
+    const std::size_t first = worldQuads.size();
     AddText(worldQuads, *label, basis, scale, Rect(0.f, 0.f, 0.f, 0.f), label->color());
+    if (label->keepOnScreen()) KeepGlyphsOnScreen(first, glm::dot(p - eye, camForward));
   }
+}
+
+void Renderer::Impl::KeepGlyphsOnScreen(std::size_t first, float depth) {
+  if (first >= worldQuads.size() || !(depth > 0.f) || viewport.x <= 0.f) return;
+  // The glyphs' box on screen, in pixels.
+  Vec2 lo{1e30f}, hi{-1e30f};
+  for (std::size_t i = first; i < worldQuads.size(); ++i) {
+    const QuadInstance& q = worldQuads[i];
+    for (const Vec2 c : {Vec2(-0.5f, -0.5f), Vec2(0.5f, -0.5f), Vec2(-0.5f, 0.5f), Vec2(0.5f, 0.5f)}) {
+      const Vec4 clip = viewProjection * Vec4(q.center + q.axisX * c.x + q.axisY * c.y, 1.f);
+      if (!(clip.w > 0.f)) return;
+      const Vec2 px = (Vec2(clip.x, clip.y) / clip.w * 0.5f + 0.5f) * viewport;
+      lo = glm::min(lo, px), hi = glm::max(hi, px);
+    }
+  }
+  const Vec2 shift = ShiftIntoView(lo, hi, viewport, kScreenMargin * viewport.x);
+  if (shift == Vec2(0.f)) return;
+  // Pixels to world units at the label's depth (the glyphs face the camera).
+  const float pixelsPerUnit = 0.5f * viewport.y * projection[1][1] / depth;
+  const Vec3 move = (camRight * shift.x + camUp * shift.y) / pixelsPerUnit;
+  for (std::size_t i = first; i < worldQuads.size(); ++i) worldQuads[i].center += move;
 }
 
 void Renderer::Impl::BuildScreenQuads(World& world, int width, int height) {
@@ -574,7 +622,10 @@ void Renderer::Impl::BuildScreenQuads(World& world, int width, int height) {
           col = {e.r, e.g, e.b, e.a * (shadow->useGraphicAlpha() ? std::clamp(col.a, 0.f, 1.f) : 1.f)};
         }
         col.a = std::clamp(col.a, 0.f, 1.f) * groupAlpha;
-        AddImage(*image, b, rect, col);
+        Color edge = image->outlineColor();
+        if (asShadow) edge = col;  // the shadow falls from the outlined shape
+        edge.a = std::clamp(edge.a, 0.f, 1.f) * (asShadow ? 1.f : groupAlpha);
+        AddImage(*image, b, rect, col, edge, image->outlineWidth() * metrics.uiScale);
       } else if (auto* label = dynamic_cast<TextLabel*>(c)) {
         Color col = label->color();
         if (asShadow) {
@@ -693,9 +744,10 @@ void Renderer::Render(World& world, int framebufferWidth, int framebufferHeight,
     d.camUp = ct.up();
     d.camForward = ct.forward();
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const Mat4 projection = glm::perspectiveLH_NO(glm::radians(camera->fieldOfView()), aspect,
-                                                  camera->nearClipPlane(), camera->farClipPlane());
-    d.viewProjection = projection * camera->viewMatrix();
+    d.projection = glm::perspectiveLH_NO(glm::radians(camera->FieldOfViewAt(aspect)), aspect,
+                                         camera->nearClipPlane(), camera->farClipPlane());
+    d.viewProjection = d.projection * camera->viewMatrix();
+    d.viewport = {static_cast<float>(width), static_cast<float>(height)};
 
     // Culling with the camera's own planes holds only when it sees the framebuffer's shape.
     const bool sameShape = std::abs(camera->aspect() - aspect) < 0.01f * aspect;

@@ -184,6 +184,14 @@ float Arrows(vec2 p) {
   float dash = Segment(q, vec2(0.06, 0.0), vec2(0.2, 0.0)) - 0.03;
   return min(chevron, dash);
 }
+// A cut gem seen from the side: a flat table, a crown and a pointed pavilion.
+float Gem(vec2 p) {
+  vec2 q = vec2(abs(p.x), p.y);
+  float top = q.y - 0.36;
+  float crown = dot(q - vec2(0.26, 0.36), normalize(vec2(0.2, 0.16)));
+  float pavilion = dot(q - vec2(0.44, 0.14), normalize(vec2(0.56, -0.44)));
+  return max(max(top, crown), pavilion);
+}
 float Perfect(vec2 p) {
   float r = length(p);
   float ring = abs(r - 0.4) - 0.055;
@@ -219,7 +227,15 @@ void main() {
 
   vec2 q = aspect >= 1.0 ? p * vec2(aspect, 1.0) : p * vec2(1.0, 1.0 / aspect);
   vec2 halfSize = aspect >= 1.0 ? vec2(aspect * 0.5, 0.5) : vec2(0.5, 0.5 / aspect);
-  if (shape == 1) {
+  // An outlined image: its quad was grown by the band (vTex.x, in quad units); the shape keeps
+  // its size, vTex.y of the quad's shorter side.
+  float band = vTex.x;
+  float unit = band > 0.0 ? vTex.y : 1.0;
+  halfSize -= band;
+  float d = 1e3;  // signed distance to the shape's outline, quad units (shapes that have one)
+  if (shape == 0 && band > 0.0) {
+    d = Box(q, halfSize, 0.0);
+  } else if (shape == 1) {
     float r = length(p) * 2.0;
     a = 1.0 - smoothstep(0.25, 1.0, r);
   } else if (shape == 2) {
@@ -229,16 +245,19 @@ void main() {
     a = exp(-t * t * 4.0) * (1.0 - smoothstep(0.9, 1.0, r)) * smoothstep(inner * 0.7, inner, r);
     additive = true;
   } else if (shape == 3) {
-    a = Cover(Box(q, halfSize, min(halfSize.x, halfSize.y)));
+    d = Box(q, halfSize, min(halfSize.x, halfSize.y));
   } else if (shape == 4) {
-    a = Cover(length(q) - min(halfSize.x, halfSize.y));
+    d = length(q) - min(halfSize.x, halfSize.y);
   } else if (shape == 5) {
-    a = Cover(Hand(q));
+    d = Hand(q / unit) * unit;
   } else if (shape == 6) {
-    a = Cover(Arrows(q));
+    d = Arrows(q / unit) * unit;
   } else if (shape == 7) {
-    a = Cover(Perfect(q));
+    d = Perfect(q / unit) * unit;
+  } else if (shape == 9) {
+    d = Gem(q / unit) * unit;
   }
+  if (d < 1e2) a = Cover(d);
 
   int fillMethod = (shape == 2) ? 0 : int(vParams.z + 0.5);
   float amount = vParams.y;
@@ -254,6 +273,15 @@ void main() {
 
   if (uFogOn > 0.5) color.rgb = mix(color.rgb, uFogColor, FogAmount(length(uEye - vWorld)));
   float alpha = a * clamp(color.a, 0.0, 1.0);
+  if (band > 0.0 && d < 1e2) {
+    // The band under the shape: the fill covers it where both are drawn.
+    float oa = Cover(d - band) * clamp(vOutline.a, 0.0, 1.0);
+    vec3 rgb = color.rgb * alpha + vOutline.rgb * oa * (1.0 - alpha);
+    float total = alpha + oa * (1.0 - alpha);
+    if (total <= 0.002) discard;
+    oColor = vec4(rgb, total);
+    return;
+  }
   if (alpha <= 0.002) discard;
   oColor = vec4(color.rgb * alpha, additive ? 0.0 : alpha);
 }

@@ -31,6 +31,13 @@ Camera* Camera::main() {
 
 void Camera::SetFieldOfView(float degrees) { fieldOfView_ = std::clamp(degrees, 1.f, 179.f); }
 
+float Camera::FieldOfViewAt(float aspect) const {
+  if (!(minimumAspect_ > 0.f) || !(aspect > 0.f) || aspect >= minimumAspect_) return fieldOfView_;
+  // Keep the horizontal half-angle of the framing shape: tan(h) = tan(v) * aspect.
+  const float halfTan = std::tan(glm::radians(fieldOfView_) * 0.5f) * minimumAspect_ / aspect;
+  return std::clamp(glm::degrees(2.f * std::atan(halfTan)), 1.f, 179.f);
+}
+
 void Camera::SetNearClipPlane(float distance) {
   near_ = std::max(distance, 1e-4f);
   far_ = std::max(far_, near_ * 1.001f);
@@ -51,7 +58,7 @@ Mat4 Camera::viewMatrix() const {
 }
 
 Mat4 Camera::projectionMatrix() const {
-  return glm::perspectiveLH_NO(glm::radians(fieldOfView_), aspect(), near_, far_);
+  return glm::perspectiveLH_NO(glm::radians(FieldOfViewAt(aspect())), aspect(), near_, far_);
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
@@ -71,7 +78,7 @@ Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
   // exact far from the camera.
   const float ndcX = 2.f * screen.x / static_cast<float>(pixelWidth_) - 1.f;
   const float ndcY = 2.f * screen.y / static_cast<float>(pixelHeight_) - 1.f;
-  const float halfHeight = std::tan(glm::radians(fieldOfView_) * 0.5f) * screen.z;
+  const float halfHeight = std::tan(glm::radians(FieldOfViewAt(aspect())) * 0.5f) * screen.z;
   const Vec3 view(ndcX * halfHeight * aspect(), ndcY * halfHeight, screen.z);
   const Transform& t = transform();
   return t.position() + t.rotation() * view;

@@ -27,9 +27,16 @@ class Camera : public Component {
   // "MainCamera", otherwise the first live camera; null when no camera is live.
   static Camera* main();
 
-  // Vertical field of view, in degrees (kept within 1..179).
+  // Vertical field of view, in degrees (kept within 1..179), as authored.
   float fieldOfView() const { return fieldOfView_; }
   void SetFieldOfView(float degrees);
+  // The narrowest shape (width / height) the authored field of view was framed for; 0 (the
+  // default) for none. On a narrower screen the camera widens its vertical field of view so that
+  // it still sees the width it shows at that shape (the track's lanes on a tall phone).
+  float minimumAspect() const { return minimumAspect_; }
+  void SetMinimumAspect(float aspect) { minimumAspect_ = aspect > 0.f ? aspect : 0.f; }
+  // The vertical field of view, in degrees, used at a screen of the given shape.
+  float FieldOfViewAt(float aspect) const;
   // Clip distances in world units; far is kept beyond near.
   float nearClipPlane() const { return near_; }
   void SetNearClipPlane(float distance);
@@ -76,6 +83,7 @@ class Camera : public Component {
 
  private:
   float fieldOfView_ = 60.f;
+  float minimumAspect_ = 0.f;
   float near_ = 0.3f;
   float far_ = 1000.f;
   int pixelWidth_ = 1080;

@@ -36,6 +36,15 @@ class Image : public Component {
   bool fillClockwise() const { return fillClockwise_; }
   void SetFillClockwise(bool on) { fillClockwise_ = on; }
 
+  // A band of outlineColor around the sprite's shape, outlineWidth UI units wide (0: none). It
+  // keeps the element legible on any background, light or dark.
+  Color outlineColor() const { return outlineColor_; }
+  float outlineWidth() const { return outlineWidth_; }
+  void SetOutline(const Color& color, float width) {
+    outlineColor_ = color;
+    outlineWidth_ = std::max(width, 0.f);
+  }
+
   // Whether touches on the image count as touching it; the game's HUD never takes touches.
   bool raycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool on) { raycastTarget_ = on; }
@@ -45,6 +54,8 @@ class Image : public Component {
  private:
   Color color_ = Color::White();
   std::string sprite_;
+  Color outlineColor_ = Color::Black();
+  float outlineWidth_ = 0.f;
   float fillAmount_ = 1.f;
   ImageFillMethod fillMethod_ = ImageFillMethod::None;
   int fillOrigin_ = 0;

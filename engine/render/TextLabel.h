@@ -58,6 +58,11 @@ class TextLabel : public Component {
   bool screenSpace() const { return screenSpace_; }
   void SetScreenSpace(bool on) { screenSpace_ = on; }
 
+  // A world label that would reach past an edge of the screen is drawn shifted inwards, whole,
+  // instead of being cut (a floating score over a tile in an outer lane).
+  bool keepOnScreen() const { return keepOnScreen_; }
+  void SetKeepOnScreen(bool on) { keepOnScreen_ = on; }
+
  private:
   std::string text_;
   Color color_ = Color::White();
@@ -69,6 +74,7 @@ class TextLabel : public Component {
   std::shared_ptr<Material> material_;
   bool cullingEnabled_ = true;
   bool screenSpace_ = false;
+  bool keepOnScreen_ = false;
 };
 
 }  // namespace engine

@@ -50,6 +50,11 @@ GameAssets::GameAssets() {
   textPlatformSwitcher = Make("Text gate caption", engine::Color::White());
   textScoreInGame = Make("Text floating score", engine::Color::White());
   textUICanvas = Make("Text HUD", engine::Color::White());
+  // Thick dark outlines (the palettes give their colours): a text reads on any background, the
+  // floating scores on tiles of their own colour too. Widths: 1 is 4.8 texels of the 48 px atlas.
+  textPlatformSwitcher->SetFloat("_OutlineWidth", 0.6f);
+  textScoreInGame->SetFloat("_OutlineWidth", 0.75f);
+  textUICanvas->SetFloat("_OutlineWidth", 0.55f);
   background = Make("Background", {0.1f, 0.11f, 0.2f, 1.f});
   jumpRing = Make("Jump ring", engine::Color::White(), true);
   perfectFlash = Make("Perfect flash", engine::Color::White(), true);

@@ -63,10 +63,15 @@ engine::TextLabel* UiText(GameObject& g, const std::string& text, float size, Co
   return label;
 }
 
-engine::Image* UiImage(GameObject& g, const char* sprite, Color color) {
+// Every HUD image carries a dark band around its shape, so that it reads on whatever world colour
+// lies behind it; the palettes' interface colours are authored to stand out from that band.
+constexpr Color kHudEdge{0.03f, 0.03f, 0.07f, 1.f};
+
+engine::Image* UiImage(GameObject& g, const char* sprite, Color color, float edge = 0.f) {
   auto* image = g.AddComponent<engine::Image>();
   image->SetSprite(sprite);
   image->SetColor(color);
+  if (edge > 0.f) image->SetOutline(kHudEdge, edge);
   return image;
 }
 
@@ -88,11 +93,11 @@ Hud BuildHud(ColorManager& colors) {
 
   // Progress bar along the top: current level badge, the bar, next level badge.
   GameObject& bar = UiElement("ProgressBar", canvas, {0.5f, 1.f}, {0.f, -140.f}, {560.f, 34.f});
-  auto* back = UiImage(bar, "rounded", {1.f, 1.f, 1.f, 0.25f});
+  auto* back = UiImage(bar, "rounded", {1.f, 1.f, 1.f, 0.45f}, 6.f);
   colors.uiFillBackImage = back;
   colors.uiFillShadow.push_back(bar.AddComponent<engine::Shadow>());
   GameObject& fill = UiElement("Fill", bar, {0.f, 0.5f}, {0.f, 0.f}, {560.f, 34.f}, {0.f, 0.5f});
-  auto* fillImage = UiImage(fill, "rounded", white);
+  auto* fillImage = UiImage(fill, "rounded", white, 6.f);
   fillImage->SetFillMethod(engine::ImageFillMethod::Horizontal);
   fillImage->SetFillAmount(0.f);
   auto* fillComponent = fill.AddComponent<FillImage>();
@@ -100,12 +105,12 @@ Hud BuildHud(ColorManager& colors) {
   menu->fillImage = fillComponent;
 
   GameObject& startBadge = UiElement("LevelStart", bar, {0.f, 0.5f}, {-50.f, 0.f}, {96.f, 96.f});
-  menu->imageRoundStart = UiImage(startBadge, "circle", white);
+  menu->imageRoundStart = UiImage(startBadge, "circle", white, 6.f);
   colors.uiFillShadow.push_back(startBadge.AddComponent<engine::Shadow>());
   GameObject& startText = UiElement("Number", startBadge, {0.5f, 0.5f}, {0.f, 0.f}, {96.f, 96.f});
   menu->textLevelCurrent = UiText(startText, "1", 46.f, white);
   GameObject& endBadge = UiElement("LevelEnd", bar, {1.f, 0.5f}, {50.f, 0.f}, {96.f, 96.f});
-  menu->imageRoundEnd = UiImage(endBadge, "circle", white);
+  menu->imageRoundEnd = UiImage(endBadge, "circle", white, 6.f);
   colors.uiFillShadow.push_back(endBadge.AddComponent<engine::Shadow>());
   GameObject& endText = UiElement("Number", endBadge, {0.5f, 0.5f}, {0.f, 0.f}, {96.f, 96.f});
   menu->textLevelNext = UiText(endText, "2", 46.f, white);
@@ -124,7 +129,11 @@ Hud BuildHud(ColorManager& colors) {
   GameObject& best = UiElement("Best", canvas, {0.5f, 1.f}, {0.f, -590.f}, {800.f, 80.f});
   menu->textBestScore = UiText(best, "BEST: 0", 56.f, {1.f, 1.f, 1.f, 0.85f});
 
-  GameObject& diamonds = UiElement("Diamonds", canvas, {1.f, 1.f}, {-60.f, -140.f}, {220.f, 70.f},
+  // The diamonds picked up so far: a gem, and the count to its left.
+  GameObject& gem = UiElement("DiamondIcon", canvas, {1.f, 1.f}, {-56.f, -240.f}, {60.f, 60.f},
+                              {1.f, 0.5f});
+  UiImage(gem, "gem", {0.62f, 0.95f, 1.f, 1.f}, 5.f);
+  GameObject& diamonds = UiElement("Diamonds", canvas, {1.f, 1.f}, {-132.f, -240.f}, {220.f, 70.f},
                                    {1.f, 0.5f});
   hud.diamondText = UiText(diamonds, "0", 54.f, {0.62f, 0.95f, 1.f, 1.f});
   hud.diamondText->SetAlignment(engine::TextAlignment::Right);
@@ -136,9 +145,9 @@ Hud BuildHud(ColorManager& colors) {
   GameObject& tuto = UiElement("Tutorial", canvas, {0.5f, 0.f}, {0.f, 420.f}, {700.f, 360.f});
   menu->tuto = tuto.AddComponent<engine::CanvasGroup>();
   GameObject& arrows = UiElement("Arrows", tuto, {0.5f, 0.5f}, {0.f, 40.f}, {560.f, 90.f});
-  colors.uiTutoImages.push_back(UiImage(arrows, "swipe_arrows", white));
+  colors.uiTutoImages.push_back(UiImage(arrows, "swipe_arrows", white, 6.f));
   GameObject& hand = UiElement("Hand", tuto, {0.5f, 0.5f}, {0.f, -40.f}, {130.f, 150.f});
-  colors.uiTutoImages.push_back(UiImage(hand, "hand", white));
+  colors.uiTutoImages.push_back(UiImage(hand, "hand", white, 6.f));
   GameObject& hint = UiElement("Hint", tuto, {0.5f, 0.5f}, {0.f, -150.f}, {700.f, 70.f});
   UiText(hint, "SWIPE TO MOVE", 52.f, white);
 
@@ -244,6 +253,7 @@ void BuildScene() {
   cameraObject.transform().SetEulerAngles({config.cameraPitch, 0.f, 0.f});
   auto* camera = cameraObject.AddComponent<engine::Camera>();
   camera->SetFieldOfView(config.fieldOfView);
+  camera->SetMinimumAspect(config.cameraMinimumAspect);
   camera->SetNearClipPlane(config.nearClip);
   camera->SetFarClipPlane(config.farClip);
   cameraObject.AddComponent<CameraMove>();

@@ -84,6 +84,7 @@ SceneConfig SceneConfig::Parse(std::string_view text, std::string& error) {
   Read(camera, "position", c.cameraPosition);
   Read(camera, "pitch", c.cameraPitch);
   Read(camera, "fieldOfView", c.fieldOfView);
+  Read(camera, "minimumAspect", c.cameraMinimumAspect);
   Read(camera, "near", c.nearClip);
   Read(camera, "far", c.farClip);
   const json& fog = Section(doc, "fog");

@@ -26,6 +26,8 @@ struct SceneConfig {
   engine::Vec3 cameraPosition{0.f, 10.29f, -9.98f};
   float cameraPitch = 39.19f;
   float fieldOfView = 80.f;
+  // The narrowest screen shape (width / height) the field of view frames; taller screens widen it.
+  float cameraMinimumAspect = 0.5625f;
   float nearClip = 0.3f;
   float farClip = 200.f;
   // Fog distances from the camera (world units).

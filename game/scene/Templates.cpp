@@ -189,6 +189,7 @@ engine::Template TextScore() {
     auto* label = root.AddComponent<engine::TextLabel>();
     label->SetFontSize(0.9f);
     label->SetSharedMaterial(GameAssets::Get().textScoreInGame);
+    label->SetKeepOnScreen(true);  // over an outer lane the praise would run off the screen
     auto* text = root.AddComponent<game::TextScore>();
     text->textMesh = label;
     return root;

@@ -87,6 +87,22 @@ TEST_F(CameraTest, ScreenToWorldRatioAtADepthMatchesTheFrustumWidth) {
   EXPECT_GT(cam.ScreenToWorldPoint({1280.f, 360.f, depth}).x, a);
 }
 
+TEST_F(CameraTest, ATallerScreenThanTheFramingShapeWidensTheViewAndKeepsItsWidth) {
+  Camera& cam = MakeCamera();
+  cam.SetMinimumAspect(0.5625f);
+  // tan(40) * 0.5625 / 0.45 = 1.0489: a vertical field of view of 92.73 degrees.
+  EXPECT_NEAR(cam.FieldOfViewAt(0.45f), 92.73f, 0.01f);
+  EXPECT_FLOAT_EQ(cam.FieldOfViewAt(0.5625f), 80.f);
+  EXPECT_FLOAT_EQ(cam.FieldOfViewAt(1.6f), 80.f) << "wider screens keep the authored view";
+  const float depth = 14.f;
+  const float widthAtFraming = cam.ScreenToWorldPoint({720.f, 640.f, depth}).x;
+  cam.SetScreenSize(360, 800);
+  EXPECT_NEAR(cam.ScreenToWorldPoint({360.f, 400.f, depth}).x, widthAtFraming, 1e-3f)
+      << "the tall phone sees the same width at the ball's depth";
+  cam.SetMinimumAspect(0.f);
+  EXPECT_LT(cam.ScreenToWorldPoint({360.f, 400.f, depth}).x, widthAtFraming - 1.f);
+}
+
 TEST_F(CameraTest, ScreenPointToRayStartsOnTheNearPlaneAndPassesUnderThePixel) {
   Camera& cam = MakeCamera();
   const Vec3 pixel(100.f, 1000.f, 0.f);
