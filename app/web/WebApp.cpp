@@ -52,9 +52,6 @@ namespace prismhop {
 
 namespace {
 
-// A frame longer than this is a stall (a debugger, a swapped-out tab), not game time.
-constexpr double kMaxFrameSeconds = 0.25;
-
 const char* ColorName(game::COLOR c) {
   switch (c) {
     case game::RED: return "RED";
@@ -242,9 +239,9 @@ EM_BOOL WebApp::OnAnimationFrame(double timeMs, void* self) {
 }
 
 bool WebApp::Tick(double timeMs) {
-  double dt = lastFrameMs_ < 0.0 ? 1.0 / 60.0 : (timeMs - lastFrameMs_) / 1000.0;
+  // A stall (a debugger, a swapped-out tab) is cut short by the World's longest frame.
+  const double dt = lastFrameMs_ < 0.0 ? 1.0 / 60.0 : (timeMs - lastFrameMs_) / 1000.0;
   lastFrameMs_ = timeMs;
-  dt = std::clamp(dt, 0.0, kMaxFrameSeconds);
   const engine::Screen& screen = world_.screen();
   if (engine::Camera* cam = engine::Camera::main()) {
     if (cam->pixelWidth() != screen.width() || cam->pixelHeight() != screen.height()) {

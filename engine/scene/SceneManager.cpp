@@ -295,24 +295,26 @@ void SceneManager::RunUpdates() {
   ++iterating_;
   // Components created during this pass wait for the next frame (they have not started yet).
   const std::size_t count = components_.size();
-  // One pass per distinct update order, smallest first; nearly every component has order 0, so
-  // this is one or two passes over the list, and allocates nothing.
-  bool any = true;
-  long long floor = std::numeric_limits<long long>::min();
-  while (any) {
-    any = false;
-    long long order = std::numeric_limits<long long>::max();
-    for (std::size_t i = 0; i < count; ++i) {
-      const Component* c = components_[i];
-      if (c && c->updateOrder_ > floor && c->updateOrder_ < order) order = c->updateOrder_, any = true;
-    }
-    if (!any) break;
+  // One pass per distinct update order, smallest first, each pass finding the next order on the
+  // way; nearly every component has order 0, so this is two or three passes over the list, and it
+  // allocates nothing.
+  int order = std::numeric_limits<int>::max();
+  for (std::size_t i = 0; i < count; ++i)
+    if (const Component* c = components_[i]) order = std::min(order, c->updateOrder_);
+  for (bool more = count > 0; more;) {
+    more = false;
+    int next = std::numeric_limits<int>::max();
     for (std::size_t i = 0; i < count; ++i) {
       Component* c = components_[i];
-      if (!c || c->updateOrder_ != order || !c->started_ || !c->isActiveAndEnabled()) continue;
-      c->Update();
+      if (!c) continue;
+      if (c->updateOrder_ > order) {
+        next = std::min(next, c->updateOrder_);
+        more = true;
+      } else if (c->updateOrder_ == order && c->started_ && c->isActiveAndEnabled()) {
+        c->Update();
+      }
     }
-    floor = order;
+    order = next;
   }
   --iterating_;
 }

@@ -67,7 +67,7 @@ class HudContrastTest : public engine::testing::WorldFixture {
     for (const Color& bg : Backgrounds(p)) {
       const Color under = Over(band, bg);
       const double ratio = Contrast(Over(fill, under), under);
-      EXPECT_GE(ratio, 3.0) << "RATIO " << ratio << " " << what << ": fill " << fill.r << "," << fill.g << "," << fill.b
+      EXPECT_GE(ratio, 3.0) << what << ": contrast " << ratio << ", fill " << fill.r << "," << fill.g << "," << fill.b
                             << " on band " << under.r << "," << under.g << "," << under.b;
     }
   }
