@@ -42,9 +42,24 @@ EM_JS(int, prismhop_storage_swap, (const char* key, int hasExpected, const char*
     return -1;
   }
 });
-EM_JS(int, prismhop_storage_remove, (const char* key, char** out), {
+// Copies key to key + ".corrupt-N" with N one past the highest such copy, drops copies older than
+// the newest `keep`, then removes key: 1 done (the new key in *out), -1 the storage threw.
+EM_JS(int, prismhop_storage_set_aside, (const char* key, int keep, char** out), {
   try {
-    window.localStorage.removeItem(UTF8ToString(key));
+    var k = UTF8ToString(key);
+    var prefix = k + ".corrupt-";
+    var numbers = [];
+    for (var i = 0; i < window.localStorage.length; i++) {
+      var name = window.localStorage.key(i);
+      if (name && name.indexOf(prefix) === 0 && /^[1-9][0-9]*$/.test(name.slice(prefix.length)))
+        numbers.push(Number(name.slice(prefix.length)));
+    }
+    var next = numbers.length ? Math.max.apply(null, numbers) + 1 : 1;
+    var value = window.localStorage.getItem(k);
+    if (value !== null) window.localStorage.setItem(prefix + next, value);
+    numbers.forEach(function(n) { if (n <= next - keep) window.localStorage.removeItem(prefix + n); });
+    window.localStorage.removeItem(k);
+    HEAPU32[out >> 2] = allocateUTF8(prefix + next);
     return 1;
   } catch (e) {
     HEAPU32[out >> 2] = allocateUTF8(String((e && e.name) || e) + ": " + String((e && e.message) || ""));
@@ -59,6 +74,9 @@ EM_JS(void, prismhop_storage_warn, (const char* line), {
 namespace prismhop {
 
 namespace {
+
+// How many damaged copies stay in the storage, as in the native build.
+constexpr int kKeptDamagedCopies = 5;
 
 std::string TakeString(char* s) {
   std::string value = s ? std::string(s) : std::string();
@@ -98,7 +116,24 @@ engine::PrefsLoad WebPrefsBackend::Load() {
   return load;
 }
 
-bool WebPrefsBackend::Store(const std::string& text, std::string& error) {
+engine::PrefsLoad WebPrefsBackend::LoadBackup() {
+  engine::PrefsLoad load;
+  if (!persistent_) return load;
+  char* out = nullptr;
+  const std::string key = key_ + ".bak";
+  const int status = prismhop_storage_get(key.c_str(), &out);
+  std::string text = TakeString(out);
+  if (status == 1) {
+    load.status = engine::PrefsLoad::Status::Loaded;
+    load.text = std::move(text);
+  } else if (status < 0) {
+    load.status = engine::PrefsLoad::Status::ReadError;
+    load.error = std::move(text);
+  }
+  return load;
+}
+
+bool WebPrefsBackend::Store(const std::string& text, bool keepPrevious, std::string& error) {
   if (!persistent_) {
     memory_ = text;
     return true;
@@ -108,6 +143,12 @@ bool WebPrefsBackend::Store(const std::string& text, std::string& error) {
   const int status = prismhop_storage_swap(key_.c_str(), known_ ? 1 : 0,
                                            known_ ? known_->c_str() : "", text.c_str(), &out);
   if (status == 1) {
+    // The backup is a courtesy: a full quota may refuse it, and the new save stands anyway.
+    if (keepPrevious && known_) {
+      const std::string backupKey = key_ + ".bak";
+      prismhop_storage_set(backupKey.c_str(), known_->c_str(), &out);
+      std::free(out);
+    }
     known_ = text;
     return true;
   }
@@ -131,20 +172,17 @@ bool WebPrefsBackend::SetAside(std::string& detail) {
     return true;
   }
   char* out = nullptr;
-  if (prismhop_storage_get(key_.c_str(), &out) != 1) {
-    detail = "could not read " + key_ + " again (" + TakeString(out) + ")";
-    return false;
-  }
-  const std::string damaged = TakeString(out);
-  const std::string aside = key_ + ".corrupt";
-  if (prismhop_storage_set(aside.c_str(), damaged.c_str(), &out) != 1 ||
-      prismhop_storage_remove(key_.c_str(), &out) != 1) {
+  if (prismhop_storage_set_aside(key_.c_str(), kKeptDamagedCopies, &out) != 1) {
     detail = "localStorage refused (" + TakeString(out) + ")";
     return false;
   }
   known_.reset();
-  detail = "localStorage key " + aside;
+  detail = "localStorage key " + TakeString(out);
   return true;
+}
+
+std::string WebPrefsBackend::backupDescription() const {
+  return "localStorage key " + key_ + ".bak";
 }
 
 std::string WebPrefsBackend::description() const {

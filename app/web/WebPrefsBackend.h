@@ -24,9 +24,11 @@ class WebPrefsBackend : public engine::PrefsBackend {
   explicit WebPrefsBackend(std::string key = kDefaultKey);
 
   engine::PrefsLoad Load() override;
-  bool Store(const std::string& text, std::string& error) override;
+  engine::PrefsLoad LoadBackup() override;
+  bool Store(const std::string& text, bool keepPrevious, std::string& error) override;
   bool SetAside(std::string& detail) override;
   std::string description() const override;
+  std::string backupDescription() const override;
 
   // False once the storage could not be read: the values then live in memory only.
   bool persistent() const { return persistent_; }

@@ -1,10 +1,12 @@
 #include "engine/services/FileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace engine {
@@ -22,6 +24,16 @@ bool Fail(std::string& error, const std::string& what, int negativeErrno) {
 
 }  // namespace
 
+FileSystem::FileSystem() {
+  static const bool ignored = [] {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    return true;
+  }();
+  (void)ignored;
+}
+
 FileSystem& FileSystem::Native() {
   static FileSystem native;
   return native;
@@ -29,14 +41,27 @@ FileSystem& FileSystem::Native() {
 
 int FileSystem::OpenForRead(const std::string& path) {
   int fd;
-  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  do fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
-  return Result(fd);
+  if (fd < 0) return -errno;
+  struct stat st {};
+  if (::fstat(fd, &st) < 0) {
+    const int err = -errno;
+    ::close(fd);
+    return err;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return kNotARegularFile;
+  }
+  return fd;
 }
 
+// Non-blocking as well: a FIFO left at the temporary file's path then fails (ENXIO) instead of
+// waiting for a reader; regular files ignore the flag.
 int FileSystem::OpenForWrite(const std::string& path) {
   int fd;
-  do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
   while (fd < 0 && errno == EINTR);
   return Result(fd);
 }
@@ -93,6 +118,18 @@ int FileSystem::MakeFolder(const std::string& folder) {
   return Result(::mkdir(folder.c_str(), 0755));
 }
 
+int FileSystem::ListFolder(const std::string& folder, std::vector<std::string>& names) {
+  names.clear();
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return -errno;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return 0;
+}
+
 int FileSystem::ReadWhole(const std::string& path, std::string& out) {
   out.clear();
   const int fd = OpenForRead(path);
@@ -118,8 +155,8 @@ int FileSystem::ReadWhole(const std::string& path, std::string& out) {
   return 0;
 }
 
-bool FileSystem::WriteAtomically(const std::string& path, std::string_view data,
-                                 std::string& error) {
+bool FileSystem::WriteAtomically(const std::string& path, std::string_view data, std::string& error,
+                                 const std::string& keepReplacedAs) {
   const std::string temp = path + ".tmp";
   const std::string folder = FolderOf(path);
 
@@ -154,7 +191,10 @@ bool FileSystem::WriteAtomically(const std::string& path, std::string_view data,
     Remove(temp);
     return Fail(error, "closing " + temp, rc);
   }
+  // The old content moves aside only once the new one is safely on disk.
+  const bool keptOld = !keepReplacedAs.empty() && Rename(path, keepReplacedAs) == 0;
   if (const int rc = Rename(temp, path); rc < 0) {
+    if (keptOld) Rename(keepReplacedAs, path);
     Remove(temp);
     return Fail(error, "renaming " + temp + " to " + path, rc);
   }
@@ -187,6 +227,7 @@ std::string FileSystem::FolderOf(const std::string& path) {
 }
 
 std::string FileSystem::Describe(int negativeErrno) {
+  if (negativeErrno == kNotARegularFile) return "not a regular file";
   return std::strerror(-negativeErrno);
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -17,12 +18,20 @@ class FileSystem {
  public:
   // Files larger than this are refused as unreadable rather than read into memory.
   static constexpr std::size_t kMaxReadBytes = 16u << 20;
+  // What OpenForRead answers for a path that holds something other than a regular file (a FIFO,
+  // a device, a folder): reading one could block the start or never end. Describe names it.
+  static constexpr int kNotARegularFile = -100000;
 
+  // The first file system made in the process also ignores SIGXFSZ, so that a write past the
+  // file-size limit fails with EFBIG, like a full disk, instead of killing the game mid-save.
+  FileSystem();
   virtual ~FileSystem() = default;
 
   // The real file system, shared by the process.
   static FileSystem& Native();
 
+  // Opens without blocking (a FIFO with no writer would otherwise hang) and refuses anything but
+  // a regular file with kNotARegularFile.
   virtual int OpenForRead(const std::string& path);
   // Creates or truncates, write only.
   virtual int OpenForWrite(const std::string& path);
@@ -36,6 +45,8 @@ class FileSystem {
   virtual int SyncFolder(const std::string& folder);
   // Creates one folder; an existing one is -EEXIST.
   virtual int MakeFolder(const std::string& folder);
+  // The names in a folder, without "." and "..".
+  virtual int ListFolder(const std::string& folder, std::vector<std::string>& names);
 
   // Reads the whole file into out. Returns 0, -ENOENT when there is no file, another -errno when
   // it cannot be read (-EFBIG past kMaxReadBytes).
@@ -47,7 +58,13 @@ class FileSystem {
   // error; a failure before the rename leaves the old file untouched and removes the temporary
   // one. A failure of the last step (the folder fsync) leaves the new content in place, but it
   // may not survive a power cut, so it counts as a failure too.
-  bool WriteAtomically(const std::string& path, std::string_view data, std::string& error);
+  //
+  // With keepReplacedAs, the file being replaced is first renamed there (over an older copy), so
+  // the previous content stays beside the new one. A crash between the two renames leaves no
+  // file at path and the previous content at keepReplacedAs; a failed second rename puts it back.
+  // Keeping the copy is a courtesy: when that rename fails the save goes on without it.
+  bool WriteAtomically(const std::string& path, std::string_view data, std::string& error,
+                       const std::string& keepReplacedAs = {});
 
   // "a/b/c.json" -> "a/b"; "c.json" -> "."; "/c.json" -> "/".
   static std::string FolderOf(const std::string& path);

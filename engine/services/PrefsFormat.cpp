@@ -11,6 +11,19 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr const char* kFormatName = "prismhop-prefs";
+constexpr int kFirstVersion = 1;  // no checksum
+
+std::string Dump(const Json& j) {
+  // Replace, not throw, on bad UTF-8: a save must never abort the game.
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string Hex8(std::uint32_t v) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out(8, '0');
+  for (int i = 7; i >= 0; --i, v >>= 4) out[static_cast<std::size_t>(i)] = kDigits[v & 0xfu];
+  return out;
+}
 
 Json FloatToJson(float value) {
   if (std::isnan(value)) return "nan";
@@ -96,9 +109,18 @@ std::string PrefsFormat::Write(const PrefsValues& values) {
   Json doc = Json::object();
   doc["format"] = kFormatName;
   doc["version"] = kVersion;
+  doc["crc32"] = Hex8(Crc32(Dump(jvalues)));
   doc["values"] = std::move(jvalues);
-  // Replace, not throw, on bad UTF-8: a save must never abort the game.
-  return doc.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+  return Dump(doc) + "\n";
+}
+
+std::uint32_t PrefsFormat::Crc32(std::string_view bytes) {
+  std::uint32_t crc = 0xffffffffu;
+  for (const char c : bytes) {
+    crc ^= static_cast<unsigned char>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
 }
 
 bool PrefsFormat::Read(std::string_view text, PrefsValues& values, std::string& error) {
@@ -113,13 +135,25 @@ bool PrefsFormat::Read(std::string_view text, PrefsValues& values, std::string& 
     error = "not a preference file";
     return false;
   }
-  if (!doc.contains("version") || doc["version"] != kVersion) {
+  const auto version = doc.find("version");
+  if (version == doc.end() || !version->is_number_integer() ||
+      (*version != kVersion && *version != kFirstVersion)) {
     error = "unknown version";
     return false;
   }
   if (!doc.contains("values") || !doc["values"].is_object()) {
     error = "no values";
     return false;
+  }
+  if (*version != kFirstVersion) {
+    // Parsing and writing again gives back the bytes the checksum was made of: the writer dumps
+    // the same kinds of numbers and strings the parser reads.
+    const auto crc = doc.find("crc32");
+    if (crc == doc.end() || !crc->is_string() ||
+        crc->get_ref<const std::string&>() != Hex8(Crc32(Dump(doc["values"])))) {
+      error = "checksum mismatch (damaged)";
+      return false;
+    }
   }
   for (const auto& [key, jvalue] : doc["values"].items()) {
     PrefValue value;

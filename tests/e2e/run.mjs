@@ -5,7 +5,9 @@
 //   node tests/e2e/run.mjs [--site build/web/site] [--only NAME] [--shots DIR]
 import fs from "node:fs";
 import path from "node:path";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
+import net from "node:net";
+import os from "node:os";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
@@ -419,6 +421,35 @@ test("storage that refuses everything: the game plays on and warns once", async 
   } finally { await ctx.close(); }
 });
 
+test("damaged stored progress: the save before it is played on, and the damage is kept under a new name", async (b, base) => {
+  const damaged = '{"format":"prismhop-prefs","version":2,"values":{"CURRENT_LEV';
+  const backup = JSON.stringify({ format: "prismhop-prefs", version: 1,
+    values: { CURRENT_LEVEL: { int: 6 }, BEST_SCORE: { int: 77 } } });
+  const seed = { [PREFS_KEY]: damaged, [PREFS_KEY + ".bak"]: backup, [PREFS_KEY + ".corrupt-1"]: "an older damage" };
+  const { ctx, page, log } = await openGame(b, base, {
+    init: { fn: (items) => {
+      if (sessionStorage.getItem("seeded")) return;
+      for (const [k, v] of Object.entries(items)) localStorage.setItem(k, v);
+      sessionStorage.setItem("seeded", "1");
+    }, arg: seed } });
+  try {
+    await firstFrame(page);
+    await settle(page);
+    const s = await state(page);
+    assert(s.level === 6 && s.best === 77, `level ${s.level} best ${s.best}; the backup holds 6 and 77`);
+    const kept = await page.evaluate((k) => [localStorage.getItem(k + ".corrupt-1"), localStorage.getItem(k + ".corrupt-2")], PREFS_KEY);
+    assert(kept[0] === "an older damage", `the older damaged copy became ${JSON.stringify(kept[0])}`);
+    assert(kept[1] === damaged, `the damaged store was kept as ${JSON.stringify(kept[1])}`);
+    assert(log.warnings.filter((w) => /recovered/.test(w)).length === 1, `warnings: ${log.warnings.join(" | ")}`);
+    // The run ends at once (off the track); the reload saves the recovered progress, checksummed.
+    await touchDrag(page, line([180, 480], [355, 480], 12));
+    await waitState(page, "return s.scenesLoaded >= 2", null, 15000, "the scene reload");
+    const saved = JSON.parse(await page.evaluate((k) => localStorage.getItem(k), PREFS_KEY));
+    assert(saved.values.CURRENT_LEVEL.int === 6 && /^[0-9a-f]{8}$/.test(saved.crc32), `stored ${JSON.stringify(saved)}`);
+    assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
+  } finally { await ctx.close(); }
+});
+
 test("a lost WebGL context comes back and play goes on", async (b, base) => {
   const { ctx, page, log } = await openGame(b, base);
   try {
@@ -636,6 +667,118 @@ test("a phone on its side: the portrait column at full height with a turn-your-p
       assert(errors.length === 0, `${what}: console errors: ${errors.join(" | ")}`);
     } finally { await ctx.close(); }
   }
+});
+
+// ---- the file server ---------------------------------------------------------------------------
+
+// tools/serve.mjs's createServer in a node of its own, serving a temp folder laid out as
+//   outside.txt  outside/secret.txt  site/index.html  site/sub/index.html
+//   site/out.txt -> ../outside.txt  site/outdir -> ../outside  site/in.html -> index.html  site/insub -> sub
+// A request that kills the server then fails the test with the server's last words instead of
+// taking the whole test run down with it.
+const SECRET = "not for the browser";
+async function servedFolder(fn) {
+  const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "prismhop-serve-"));
+  const siteDir = path.join(tmp, "site");
+  fs.mkdirSync(path.join(siteDir, "sub"), { recursive: true });
+  fs.mkdirSync(path.join(tmp, "outside"));
+  fs.writeFileSync(path.join(siteDir, "index.html"), "<p>the site</p>\n");
+  fs.writeFileSync(path.join(siteDir, "sub", "index.html"), "<p>the sub folder</p>\n");
+  fs.writeFileSync(path.join(tmp, "outside.txt"), SECRET);
+  fs.writeFileSync(path.join(tmp, "outside", "secret.txt"), SECRET);
+  fs.symlinkSync("../outside.txt", path.join(siteDir, "out.txt"));
+  fs.symlinkSync("../outside", path.join(siteDir, "outdir"));
+  fs.symlinkSync("index.html", path.join(siteDir, "in.html"));
+  fs.symlinkSync("sub", path.join(siteDir, "insub"));
+  const child = spawn(process.execPath, ["--input-type=module", "-e",
+    `const { createServer } = await import(process.argv[1]);
+     const s = createServer(process.argv[2]);
+     s.listen(0, "127.0.0.1", () => console.log(s.address().port));`,
+    new URL("../../tools/serve.mjs", import.meta.url).href, siteDir], { stdio: ["ignore", "pipe", "pipe"] });
+  let out = "", err = "";
+  child.stdout.on("data", (d) => { out += d; });
+  child.stderr.on("data", (d) => { err += d; });
+  const died = () => child.exitCode !== null || child.signalCode !== null;
+  const exited = new Promise((resolve) => child.on("exit", resolve));
+  try {
+    const port = await new Promise((resolve, reject) => {
+      const poll = setInterval(() => {
+        if (/^\d+\n/.test(out)) { clearInterval(poll); resolve(Number(out.split("\n")[0])); }
+        else if (died()) { clearInterval(poll); reject(new Error(`the server did not start: ${err.trim()}`)); }
+      }, 20);
+    });
+    // Raw bytes over a socket: fetch and http.request would tidy a malformed request away.
+    const send = (raw) => new Promise((resolve) => {
+      let data = "";
+      const sock = net.connect(port, "127.0.0.1", () => sock.write(raw));
+      const timer = setTimeout(() => { sock.destroy(); resolve({ data, closed: false }); }, 5000);
+      sock.on("data", (d) => { data += d; });
+      sock.on("error", (e) => { data += `[socket error ${e.code}]`; });
+      sock.on("close", () => { clearTimeout(timer); resolve({ data, closed: true }); });
+    });
+    const request = async (line) => {
+      const raw = /\r\n\r\n$/.test(line) ? line : `${line}\r\nHost: prismhop.test\r\nConnection: close\r\n\r\n`;
+      const r = await send(raw);
+      const status = Number((/^HTTP\/1\.1 (\d{3}) /.exec(r.data) || [])[1]) || null;
+      // A dying server drops the connection a moment before its exit is seen here.
+      if (!status) await Promise.race([exited, new Promise((resolve) => setTimeout(resolve, 500))]);
+      if (died()) throw new Error(`${JSON.stringify(line)} killed the server: ${err.trim().split("\n").slice(0, 6).join(" | ")}`);
+      return { ...r, status };
+    };
+    await fn(request);
+    // After all of that, the plain request still answers, with the page.
+    const home = await request("GET / HTTP/1.1");
+    assert(home.status === 200 && home.data.includes("<p>the site</p>"), `GET / then answered ${JSON.stringify(home.data.slice(0, 160))}`);
+  } finally {
+    child.kill();
+    fs.rmSync(tmp, { recursive: true, force: true });
+  }
+}
+
+// Each row: [what, request line (or the whole request), statuses that are right, text the answer must hold].
+async function checkAnswers(request, cases) {
+  for (const [what, line, statuses, holds] of cases) {
+    const r = await request(line);
+    assert(statuses.includes(r.status), `${what}: ${JSON.stringify(line)} answered ${r.status ?? JSON.stringify(r.data.slice(0, 160))}, not ${statuses.join(" or ")}`);
+    assert(!r.data.includes(SECRET), `${what}: ${JSON.stringify(line)} served the file outside the folder`);
+    if (holds) assert(r.data.includes(holds), `${what}: the answer lacks ${JSON.stringify(holds)}: ${JSON.stringify(r.data.slice(0, 200))}`);
+    assert(r.closed, `${what}: the connection was left open`);
+  }
+}
+
+test("file server: NUL bytes, malformed requests and climbs out of the folder answer 4xx, and it serves on", async () => {
+  await servedFolder((request) => checkAnswers(request, [
+    ["NUL as the whole name", "GET /%00 HTTP/1.1", [400]],
+    ["NUL before an extension", "GET /index.html%00.js HTTP/1.1", [400]],
+    ["NUL in a folder name", "GET /sub%00/index.html HTTP/1.1", [400]],
+    ["NUL after a trailing slash", "GET /sub/%00 HTTP/1.1", [400]],
+    ["NUL in a HEAD", "HEAD /in.html%00 HTTP/1.1", [400]],
+    ["NUL in the query only", "GET /index.html?x=%00 HTTP/1.1", [200], "<p>the site</p>"],
+    ["a garbage request line", "this is not http\r\n\r\n", [400]],
+    ["a header without a colon", "GET / HTTP/1.1\r\nHost: prismhop.test\r\nno colon here\r\n\r\n", [400]],
+    ["a target that is no path", "GET index.html HTTP/1.1", [400]],
+    ["bad percent-encoding", "GET /%zz HTTP/1.1", [400]],
+    ["a cut-off escape", "GET /index.html% HTTP/1.1", [400]],
+    ["dot-dot", "GET /../outside.txt HTTP/1.1", [403, 404]],
+    ["escaped dot-dot", "GET /%2e%2e/outside.txt HTTP/1.1", [403, 404]],
+    ["escaped slashes", "GET /..%2f..%2foutside.txt HTTP/1.1", [403, 404]],
+    ["an absolute target", "GET http://prismhop.test/../outside.txt HTTP/1.1", [403, 404]],
+    ["a double slash", "GET //outside.txt HTTP/1.1", [404]],
+  ]));
+});
+
+test("file server: symlinks out of the folder are refused, symlinks within it and folders still serve", async () => {
+  await servedFolder((request) => checkAnswers(request, [
+    ["a file linked from outside", "GET /out.txt HTTP/1.1", [403, 404]],
+    ["a HEAD of it", "HEAD /out.txt HTTP/1.1", [403, 404]],
+    ["a file in a folder linked from outside", "GET /outdir/secret.txt HTTP/1.1", [403, 404]],
+    ["the same, escaped", "GET /outdir%2fsecret.txt HTTP/1.1", [403, 404]],
+    ["a link to a file inside", "GET /in.html HTTP/1.1", [200], "<p>the site</p>"],
+    ["a link to a folder inside", "GET /insub/ HTTP/1.1", [200], "<p>the sub folder</p>"],
+    ["the folder's own index", "GET / HTTP/1.1", [200], "Content-Type: text/html; charset=utf-8"],
+    ["a HEAD of the index", "HEAD /index.html HTTP/1.1", [200], "Content-Length: 16"],
+    ["a missing file", "GET /nothing.js HTTP/1.1", [404], "not found"],
+  ]));
 });
 
 // ---- the runner --------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
-// A real file system that fails on demand: the k-th mutating call alone, or every call from the
-// k-th on (what a crash at that instant looks like from the disk), and reads when asked.
+// A real file system that fails on demand: the k-th call alone, a run of calls from the k-th (a
+// fault that lasts), or every call from the k-th on (what a crash at that instant looks like from
+// the disk), and reads when asked. Reads count as calls too, so a load can be failed at each step.
 #pragma once
 
 #include <cerrno>
@@ -17,9 +18,15 @@ class FaultyFileSystem : public FileSystem {
   void FailCall(int k, Mode mode) {
     failAt_ = k;
     mode_ = mode;
+    runLength_ = 1;
     calls_ = 0;
     failed_.clear();
     history_.clear();
+  }
+  // Fails calls k, k+1, ..., k+count-1 and no others.
+  void FailCalls(int k, int count) {
+    FailCall(k, Mode::FailOne);
+    runLength_ = count;
   }
   // Makes every call of one kind ("rename", "write", ...) fail as well.
   void FailEvery(std::string name) { failEvery_ = std::move(name); }
@@ -35,10 +42,13 @@ class FaultyFileSystem : public FileSystem {
   const std::vector<std::string>& failed() const { return failed_; }
   bool triggered() const { return !failed_.empty(); }
 
+  // The errors a transient read fault gives: a refused open, then a failing disk.
   int OpenForRead(const std::string& path) override {
+    if (Hit("open-read", path)) return -EMFILE;
     return readError_ ? readError_ : FileSystem::OpenForRead(path);
   }
   long Read(int fd, char* buffer, std::size_t size) override {
+    if (Hit("read")) return -EIO;
     return readError_ ? readError_ : FileSystem::Read(fd, buffer, size);
   }
   int OpenForWrite(const std::string& path) override {
@@ -72,14 +82,16 @@ class FaultyFileSystem : public FileSystem {
   bool Hit(const std::string& name, const std::string& detail = {}) {
     ++calls_;
     history_.push_back(detail.empty() ? name : name + " " + detail);
-    const bool fail = (mode_ == Mode::FailOne && calls_ == failAt_) ||
-                      (mode_ == Mode::FailFrom && calls_ >= failAt_) || failEvery_ == name;
+    const bool fail =
+        (mode_ == Mode::FailOne && calls_ >= failAt_ && calls_ < failAt_ + runLength_) ||
+        (mode_ == Mode::FailFrom && calls_ >= failAt_) || failEvery_ == name;
     if (fail) failed_.emplace_back(name);
     return fail;
   }
 
   Mode mode_ = Mode::Off;
   int failAt_ = 0;
+  int runLength_ = 1;
   int calls_ = 0;
   int readError_ = 0;
   std::size_t maxWrite_ = 0;

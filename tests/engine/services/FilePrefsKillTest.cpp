@@ -2,6 +2,7 @@
 // back as one whole save.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,7 +36,7 @@ PrefsValues Content(int which) {
 [[noreturn]] void SaveForever(const std::string& path, const std::string (&texts)[2]) {
   FilePrefsBackend backend(path);
   std::string error;
-  for (int n = 0;; ++n) backend.Store(texts[n % 2], error);
+  for (int n = 0;; ++n) backend.Store(texts[n % 2], true, error);
 }
 
 TEST(FilePrefsKill, KilledMidSaveTheFileReadsBackAsOneWholeSave) {
@@ -73,12 +74,15 @@ TEST(FilePrefsKill, KilledMidSaveTheFileReadsBackAsOneWholeSave) {
         << "the saving process ended on its own";
 
     if (Exists(path + ".tmp")) ++killedMidSave;
+    // Killed between moving the old save to the backup and the new one into place: the launch
+    // recovers the backup and says so.
+    const bool onlyTheBackup = !Exists(path);
 
     Log log;
     log.StartCapture();
     Prefs prefs(log, std::make_unique<FilePrefsBackend>(path));
-    EXPECT_TRUE(log.captured().empty()) << log.captured().front();
-    ASSERT_FALSE(Exists(path + ".corrupt"));
+    EXPECT_EQ(log.captured().size(), onlyTheBackup ? 1u : 0u);
+    ASSERT_FALSE(Exists(path + ".corrupt-1"));
     const PrefsValues& got = prefs.values();
     EXPECT_TRUE(got == initial || got == a || got == b) << "read back " << got.size() << " keys";
     if (got != initial) ++sawSave;
@@ -95,6 +99,42 @@ TEST(FilePrefsKill, KilledMidSaveTheFileReadsBackAsOneWholeSave) {
   ASSERT_TRUE(prefs.Save());
   Prefs again(log, std::make_unique<FilePrefsBackend>(path));
   EXPECT_EQ(again.GetInt("after"), 1);
+}
+
+// A file-size limit below the store's size makes the kernel send SIGXFSZ, which by default ends
+// the process on the spot. The game ignores it: the write fails with EFBIG, the save is reported
+// like a full disk, the temporary file goes and the previous save stays.
+TEST(FilePrefsKill, AFileSizeLimitFailsTheSaveInsteadOfKillingTheGame) {
+  TempFolder dir;
+  const std::string path = dir.File("prefs.json");
+  {
+    Log log;
+    Prefs prefs(log, std::make_unique<FilePrefsBackend>(path));
+    prefs.SetInt("CURRENT_LEVEL", 10);
+    ASSERT_TRUE(prefs.Save());
+  }
+  const std::string before = ReadRaw(path);
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    Log log;
+    log.StartCapture();
+    Prefs prefs(log, std::make_unique<FilePrefsBackend>(path));
+    prefs.SetString("name", std::string(20000, 'n'));
+    const bool saved = prefs.Save();
+    const bool reported =
+        log.captured().size() == 1 && log.captured()[0].find("File too large") != std::string::npos;
+    ::_exit(!saved && reported ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not fail with one line naming the cause";
+  EXPECT_FALSE(Exists(path + ".tmp"));
+  EXPECT_EQ(ReadRaw(path), before);
 }
 
 }  // namespace

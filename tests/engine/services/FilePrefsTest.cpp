@@ -1,7 +1,9 @@
 // The preference file on a real disk: reading, setting damaged files aside, and atomic saves under
 // injected faults.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -11,6 +13,7 @@
 #include "TempFolder.h"
 #include "engine/services/FilePrefsBackend.h"
 #include "engine/services/Log.h"
+#include "engine/services/MemoryPrefsBackend.h"
 #include "engine/services/Prefs.h"
 
 namespace engine::testing {
@@ -53,13 +56,23 @@ void WriteWithNativeFs(const std::string& path, const PrefsValues& values) {
   ASSERT_TRUE(prefs.Save());
 }
 
-// What a fresh launch reads; it must read cleanly (no line in the log, nothing set aside).
+// What a fresh launch reads; it must read cleanly (no line in the log, nothing set aside). Where
+// a save stopped between its two renames, only the backup is left: the launch recovers it and
+// says so in one line.
 PrefsValues ReadBack(const std::string& path) {
+  const bool onlyTheBackup = !Exists(path) && Exists(path + ".bak");
   Log log;
   log.StartCapture();
   Prefs prefs(log, std::make_unique<FilePrefsBackend>(path));
-  EXPECT_TRUE(log.captured().empty()) << log.captured().front();
-  EXPECT_FALSE(Exists(path + ".corrupt"));
+  if (onlyTheBackup) {
+    EXPECT_EQ(log.captured().size(), 1u);
+    if (!log.captured().empty()) {
+      EXPECT_NE(log.captured()[0].find("recovered"), std::string::npos) << log.captured()[0];
+    }
+  } else {
+    EXPECT_TRUE(log.captured().empty()) << log.captured().front();
+  }
+  EXPECT_FALSE(Exists(path + ".corrupt-1"));
   return prefs.values();
 }
 
@@ -71,7 +84,7 @@ TEST(FilePrefs, MissingFileReadsAsEmptyWithoutAWord) {
   EXPECT_TRUE(prefs.values().empty());
   EXPECT_EQ(prefs.GetInt("CURRENT_LEVEL", 1), 1);
   EXPECT_TRUE(log.captured().empty());
-  EXPECT_FALSE(Exists(dir.File("prefs.json.corrupt")));
+  EXPECT_FALSE(Exists(dir.File("prefs.json.corrupt-1")));
 }
 
 TEST(FilePrefs, SavedValuesSurviveARelaunchAndAMissingFolderIsMade) {
@@ -94,11 +107,11 @@ TEST(FilePrefs, FileCutShortAtAnyByteIsSetAsideAndReportedOnce) {
   const std::string whole = PrefsFormat::Write(small);
   ASSERT_EQ(whole.back(), '\n');
 
+  const FilePrefsBackend names(path);
   for (std::size_t length = 0; length < whole.size(); ++length) {
     SCOPED_TRACE("cut at " + std::to_string(length));
     const std::string cut = whole.substr(0, length);
     WriteRaw(path, cut);
-    std::remove((path + ".corrupt").c_str());
     Log log;
     log.StartCapture();
     Prefs prefs(log, std::make_unique<FilePrefsBackend>(path));
@@ -111,26 +124,35 @@ TEST(FilePrefs, FileCutShortAtAnyByteIsSetAsideAndReportedOnce) {
     ASSERT_EQ(log.captured().size(), 1u);
     EXPECT_NE(log.captured()[0].find(path), std::string::npos) << log.captured()[0];
     EXPECT_FALSE(Exists(path));
-    EXPECT_EQ(ReadRaw(path + ".corrupt"), cut);
+    // Each damage gets a copy of its own; the newest few are kept.
+    const int copy = static_cast<int>(length) + 1;
+    EXPECT_EQ(ReadRaw(names.damagedPath(copy)), cut);
+    EXPECT_EQ(Exists(names.damagedPath(copy - FilePrefsBackend::kKeptDamagedCopies)), false);
+    EXPECT_EQ(Exists(names.damagedPath(copy - FilePrefsBackend::kKeptDamagedCopies + 1)),
+              copy > FilePrefsBackend::kKeptDamagedCopies - 1);
   }
 }
 
-TEST(FilePrefs, UnreadableFileIsSetAsideAndTheStoreStartsEmpty) {
-  TempFolder dir;
-  const std::string path = dir.File("prefs.json");
-  WriteWithNativeFs(path, OldContent());
-  const std::string before = ReadRaw(path);
-
-  FaultyFileSystem fs;
-  fs.SetReadError(-EIO);
-  Log log;
-  log.StartCapture();
-  Prefs prefs(log, std::make_unique<FilePrefsBackend>(path, fs));
-  EXPECT_TRUE(prefs.values().empty());
-  ASSERT_EQ(log.captured().size(), 1u);
-  EXPECT_EQ(log.capturedCount(LogLevel::Warning), 1u);
-  EXPECT_EQ(ReadRaw(path + ".corrupt"), before);
-  EXPECT_FALSE(Exists(path));
+// Not a regular file at the store's path: a FIFO must not hang the start (nobody writes to it),
+// and neither it nor a folder is ever taken for a save or replaced by one.
+TEST(FilePrefs, AFifoOrAFolderAtTheStorePathIsRefusedWithoutWaitingAndNotSavedOver) {
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "fifo" : "folder");
+    TempFolder dir;
+    const std::string path = dir.File("prefs.json");
+    ASSERT_EQ(fifo ? ::mkfifo(path.c_str(), 0644) : ::mkdir(path.c_str(), 0755), 0);
+    Log log;
+    log.StartCapture();
+    Prefs prefs(log, std::make_unique<FilePrefsBackend>(path));
+    ASSERT_EQ(log.captured().size(), 1u);
+    EXPECT_NE(log.captured()[0].find(fifo ? "not a regular file" : "regular"), std::string::npos)
+        << log.captured()[0];
+    prefs.SetInt("CURRENT_LEVEL", 2);
+    EXPECT_FALSE(prefs.Save());
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(fifo ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode), true);
+  }
 }
 
 // When the damaged file cannot even be renamed, it must not be reported again at every launch:
@@ -178,6 +200,14 @@ TEST(FilePrefs, SaveSyncsTheTemporaryFileBeforeTheRenameAndTheFolderAfter) {
   EXPECT_EQ(fs.history(), (std::vector<std::string>{"open " + path + ".tmp", "write", "fsync",
                                                     "close", "rename " + path + ".tmp -> " + path,
                                                     "fsync-folder " + dir.path()}));
+  // Over a good save, that save moves to the backup once the new one is on disk.
+  prefs.SetInt("CURRENT_LEVEL", 3);
+  fs.FailCall(0, FaultyFileSystem::Mode::Off);
+  ASSERT_TRUE(prefs.Save());
+  EXPECT_EQ(fs.history(), (std::vector<std::string>{
+                              "open " + path + ".tmp", "write", "fsync", "close",
+                              "rename " + path + " -> " + path + ".bak",
+                              "rename " + path + ".tmp -> " + path, "fsync-folder " + dir.path()}));
 }
 
 // A save is interrupted at its k-th file system call, for every k: the call fails alone (disk
@@ -219,6 +249,14 @@ TEST_P(FilePrefsSaveFault, EveryInterruptedSaveLeavesTheOldOrTheNewContent) {
 
     fs.FailCall(k, c.mode);
     const bool saved = prefs.Save();
+    // Keeping the old save as the backup is a courtesy: when only that fails, the save stands.
+    if (c.mode == FaultyFileSystem::Mode::FailOne && fs.triggered() &&
+        fs.history()[static_cast<std::size_t>(k - 1)] ==
+            "rename " + path + " -> " + path + ".bak") {
+      EXPECT_TRUE(saved);
+      EXPECT_EQ(ReadBack(path), NewContent());
+      continue;
+    }
     if (!fs.triggered()) {
       // k is past the last call a save makes: this one ran clean.
       EXPECT_TRUE(saved);
@@ -244,8 +282,8 @@ TEST_P(FilePrefsSaveFault, EveryInterruptedSaveLeavesTheOldOrTheNewContent) {
     EXPECT_TRUE(prefs.Save());
     EXPECT_EQ(ReadBack(path), NewContent());
   }
-  // Open, at least one write, fsync, close, rename, folder fsync: the loop saw every step.
-  EXPECT_GE(lastK, 7);
+  // Open, at least one write, fsync, close, the renames, folder fsync: the loop saw every step.
+  EXPECT_GE(lastK, c.earlierFile ? 8 : 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -262,6 +300,81 @@ INSTANTIATE_TEST_SUITE_P(
              (c.maxWrite ? "ShortWrites" : "WholeWrites") +
              (c.earlierFile ? "OverFile" : "FirstSave");
     });
+
+// The player's progress across launches under transient faults: every call of a launch's load and
+// its save (open, read, write, fsync, rename, ...) fails once, or twice in a row, on two launches
+// in a row. Whatever failed, a clean launch afterwards finds the level and best score of the last
+// save that succeeded, never lower, and a save that said it succeeded put on disk what the game
+// held.
+struct Progress {
+  int level = 0;
+  int best = 0;
+  bool operator==(const Progress&) const = default;
+};
+
+Progress ProgressOf(const PrefsValues& values) {
+  Log log;
+  Prefs prefs(log, std::make_unique<MemoryPrefsBackend>(PrefsFormat::Write(values)));
+  return {prefs.GetInt("CURRENT_LEVEL", 1), prefs.GetInt("BEST_SCORE", 0)};
+}
+
+// One launch: load, complete the level with a better score, save as the scene reload does.
+bool PlayALevel(const std::string& path, FileSystem& fs, Progress& held) {
+  Log log;
+  log.StartCapture();
+  Prefs prefs(log, std::make_unique<FilePrefsBackend>(path, fs));
+  prefs.SetInt("CURRENT_LEVEL", prefs.GetInt("CURRENT_LEVEL", 1) + 1);
+  prefs.SetInt("BEST_SCORE", prefs.GetInt("BEST_SCORE", 0) + 10);
+  const bool saved = prefs.Save();
+  held = ProgressOf(prefs.values());
+  return saved;
+}
+
+TEST(FilePrefsFaults, NoFaultOnceOrTwiceInARowAtAnyStepOfALoadOrASaveLosesProgress) {
+  for (const int faultLength : {1, 2}) {
+    int steps = 0;
+    for (int k = 1; k < 60; ++k) {
+      SCOPED_TRACE("calls " + std::to_string(k) + ".." + std::to_string(k + faultLength - 1));
+      TempFolder dir;
+      const std::string path = dir.File("prefs.json");
+      for (const int level : {9, 10}) {  // two saves, so there is a backup as well
+        PrefsValues v;
+        v["CURRENT_LEVEL"] = std::int32_t{level};
+        v["BEST_SCORE"] = std::int32_t{level == 9 ? 600 : 626};
+        WriteWithNativeFs(path, v);
+      }
+      Progress lastSaved{10, 626};
+
+      bool triggered = false;
+      for (int launch = 0; launch < 2; ++launch) {
+        FaultyFileSystem fs;
+        fs.FailCalls(k, faultLength);
+        Progress held;
+        const bool saved = PlayALevel(path, fs, held);
+        triggered = triggered || fs.triggered();
+        const bool folderSyncFailed =
+            std::find(fs.failed().begin(), fs.failed().end(), "fsync-folder") != fs.failed().end();
+        const Progress onDisk = ProgressOf(ReadBack(path));
+        if (saved) {
+          EXPECT_EQ(onDisk, held) << "launch " << launch;
+          lastSaved = held;
+        } else if (folderSyncFailed && onDisk == held) {
+          lastSaved = held;  // on disk, just not known to survive a power cut
+        } else {
+          EXPECT_EQ(onDisk, lastSaved) << "launch " << launch;
+        }
+        EXPECT_GE(onDisk.level, 10) << "launch " << launch;
+        EXPECT_GE(onDisk.best, 626) << "launch " << launch;
+      }
+      if (!triggered) {
+        steps = k - 1;
+        break;
+      }
+    }
+    // A load reads the file (open, reads, close) and a save makes at least seven calls.
+    EXPECT_GE(steps, 10) << "fault length " << faultLength;
+  }
+}
 
 }  // namespace
 }  // namespace engine::testing

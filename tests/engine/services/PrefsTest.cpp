@@ -36,7 +36,7 @@ class PrefsTest : public ::testing::Test {
   MemoryPrefsBackend* backend_ = nullptr;
 };
 
-TEST_F(PrefsTest, ValuesKeepTheirTypeAndOtherTypesReadAsTheDefault) {
+TEST_F(PrefsTest, ValuesKeepTheirTypeAndAWriteReplacesIt) {
   auto prefs = Launch(std::nullopt);
   EXPECT_EQ(prefs->GetInt("CURRENT_LEVEL", 1), 1);
   EXPECT_FALSE(prefs->HasKey("CURRENT_LEVEL"));
@@ -47,12 +47,9 @@ TEST_F(PrefsTest, ValuesKeepTheirTypeAndOtherTypesReadAsTheDefault) {
   EXPECT_EQ(prefs->GetInt("CURRENT_LEVEL", 1), 4);
   EXPECT_EQ(prefs->GetFloat("volume"), 0.5f);
   EXPECT_EQ(prefs->GetString("name"), "Ann");
-  EXPECT_EQ(prefs->GetFloat("CURRENT_LEVEL", -1.f), -1.f);
-  EXPECT_EQ(prefs->GetInt("volume", -1), -1);
   EXPECT_EQ(prefs->GetString("CURRENT_LEVEL", "none"), "none");
 
   prefs->SetFloat("CURRENT_LEVEL", 2.5f);  // a write replaces the type as well
-  EXPECT_EQ(prefs->GetInt("CURRENT_LEVEL", 1), 1);
   EXPECT_EQ(prefs->GetFloat("CURRENT_LEVEL"), 2.5f);
 
   prefs->DeleteKey("CURRENT_LEVEL");
@@ -60,6 +57,48 @@ TEST_F(PrefsTest, ValuesKeepTheirTypeAndOtherTypesReadAsTheDefault) {
   EXPECT_EQ(prefs->GetInt("CURRENT_LEVEL", 1), 1);
   prefs->DeleteAll();
   EXPECT_TRUE(prefs->values().empty());
+}
+
+// A value of another type than the reader's (a hand edit, an older build) is converted when
+// nothing is lost; otherwise it reads as the default and one warning names the key, however
+// often it is read.
+TEST_F(PrefsTest, AnotherTypeIsConvertedWithoutLossOrReadAsTheDefaultWithOneWarning) {
+  struct Case {
+    const char* stored;
+    bool asFloat;  // read with GetFloat, else GetInt
+    float expected;
+    bool warns;
+  };
+  const Case cases[] = {
+      {R"({"float":10})", false, 10.f, false},
+      {R"({"float":-3.0})", false, -3.f, false},
+      {R"({"float":10.5})", false, -1.f, true},
+      {R"({"float":3e9})", false, -1.f, true},
+      {R"({"float":"nan"})", false, -1.f, true},
+      {R"({"string":"12"})", false, 12.f, false},
+      {R"({"string":"-7"})", false, -7.f, false},
+      {R"({"string":"12 "})", false, -1.f, true},
+      {R"({"string":""})", false, -1.f, true},
+      {R"({"string":"99999999999"})", false, -1.f, true},
+      {R"({"int":3})", true, 3.f, false},
+      {R"({"int":16777217})", true, -1.f, true},
+      {R"({"string":"0.5"})", true, -1.f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    log_.ClearCaptured();
+    auto prefs =
+        Launch(R"({"format":"prismhop-prefs","version":1,"values":{"k":)"s + c.stored + "}}");
+    for (int read = 0; read < 3; ++read) {
+      const float got =
+          c.asFloat ? prefs->GetFloat("k", -1.f) : static_cast<float>(prefs->GetInt("k", -1));
+      EXPECT_EQ(got, c.expected);
+    }
+    EXPECT_EQ(log_.capturedCount(LogLevel::Warning), c.warns ? 1u : 0u);
+    if (c.warns) {
+      EXPECT_NE(log_.captured()[0].find("\"k\""), std::string::npos);
+    }
+  }
 }
 
 TEST_F(PrefsTest, EveryValueReadsBackExactlyAfterARelaunch) {
@@ -147,6 +186,103 @@ TEST_F(PrefsTest, DamagedOrForeignTextIsSetAsideWithOneWarning) {
     EXPECT_EQ(backend_->setAside(), text);
     EXPECT_FALSE(backend_->text().has_value());
   }
+}
+
+// Damage that still parses (a flipped bit in a key name or a digit) is caught by the checksum:
+// no single flipped bit anywhere in a save goes unseen.
+TEST_F(PrefsTest, EveryFlippedBitOfASaveIsSeenAsDamage) {
+  auto prefs = Launch(std::nullopt);
+  prefs->SetInt("CURRENT_LEVEL", 10);
+  prefs->SetInt("BEST_SCORE", 626);
+  prefs->SetFloat("volume", 0.5f);
+  prefs->SetString("name", "Ann");
+  ASSERT_TRUE(prefs->Save());
+  const std::string saved = *backend_->text();
+  ASSERT_NE(saved.find("crc32"), std::string::npos);
+
+  int missed = 0;
+  for (std::size_t i = 0; i + 1 < saved.size(); ++i) {  // the final newline carries nothing
+    for (int bit = 0; bit < 8; ++bit) {
+      std::string flipped = saved;
+      flipped[i] = static_cast<char>(flipped[i] ^ (1 << bit));
+      log_.ClearCaptured();
+      auto damaged = Launch(flipped);
+      if (!damaged->values().empty() || !backend_->setAside()) {
+        ++missed;
+        ADD_FAILURE() << "byte " << i << " bit " << bit << " read as " << damaged->values().size()
+                      << " values: " << flipped;
+      }
+    }
+  }
+  EXPECT_EQ(missed, 0);
+}
+
+TEST_F(PrefsTest, ADamagedStoreIsReplacedByTheSaveBeforeItSayingSo) {
+  auto prefs = Launch(std::nullopt);
+  prefs->SetInt("CURRENT_LEVEL", 9);
+  ASSERT_TRUE(prefs->Save());
+  prefs->SetInt("CURRENT_LEVEL", 10);
+  ASSERT_TRUE(prefs->Save());
+  ASSERT_TRUE(backend_->backup().has_value());  // the save of level 9
+  const std::string backup = *backend_->backup();
+
+  auto backend = std::make_unique<MemoryPrefsBackend>(backend_->text()->substr(0, 20));
+  backend->SetBackup(backup);
+  backend_ = backend.get();
+  log_.ClearCaptured();
+  Prefs recovered(log_, std::move(backend));
+  EXPECT_EQ(recovered.GetInt("CURRENT_LEVEL", 1), 9);
+  ASSERT_EQ(log_.captured().size(), 1u);
+  EXPECT_NE(log_.captured()[0].find("recovered the save before it"), std::string::npos)
+      << log_.captured()[0];
+  EXPECT_TRUE(backend_->setAside().has_value());
+  // The recovered values reach the main store at the next save; the backup stays as it was.
+  ASSERT_TRUE(recovered.Save());
+  EXPECT_EQ(Prefs(log_, std::make_unique<MemoryPrefsBackend>(*backend_->text()))
+                .GetInt("CURRENT_LEVEL", 1),
+            9);
+  EXPECT_EQ(*backend_->backup(), backup);
+}
+
+// A read that fails says nothing about what is stored: nothing may be saved over it until it has
+// been read, and once it reads, its progress wins over what was played in the meantime.
+TEST_F(PrefsTest, AStoreThatCannotBeReadIsNeverSavedOverAndIsReadAgainBeforeEachSave) {
+  auto first = Launch(std::nullopt);
+  first->SetInt("CURRENT_LEVEL", 9);
+  ASSERT_TRUE(first->Save());
+  first->SetInt("CURRENT_LEVEL", 10);
+  ASSERT_TRUE(first->Save());
+  const std::string stored = *backend_->text();
+
+  auto backend = std::make_unique<MemoryPrefsBackend>(stored);
+  backend->SetBackup(*backend_->backup());
+  backend->SetReadError("Input/output error");
+  MemoryPrefsBackend& disk = *backend;
+  log_.ClearCaptured();
+  Prefs prefs(log_, std::move(backend));
+  EXPECT_TRUE(prefs.waitingForRead());
+  EXPECT_EQ(prefs.GetInt("CURRENT_LEVEL", 1), 9);  // played on from the save before it
+  ASSERT_EQ(log_.captured().size(), 1u);
+  EXPECT_NE(log_.captured()[0].find("Input/output error"), std::string::npos);
+
+  prefs.SetInt("CURRENT_LEVEL", 10);  // a level completed meanwhile
+  prefs.SetInt("GAME_COUNT", 1);
+  for (int attempt = 0; attempt < 3; ++attempt) EXPECT_FALSE(prefs.Save());
+  EXPECT_EQ(disk.storeCount(), 0);
+  EXPECT_EQ(*disk.text(), stored);
+  EXPECT_FALSE(disk.setAside().has_value());
+  EXPECT_EQ(log_.captured().size(), 1u) << "the same fault is reported once";
+
+  disk.SetReadError("");
+  EXPECT_TRUE(prefs.Save());
+  EXPECT_FALSE(prefs.waitingForRead());
+  EXPECT_EQ(disk.storeCount(), 0);  // what is stored is already the best there is
+  EXPECT_EQ(prefs.GetInt("CURRENT_LEVEL", 1), 10);
+  EXPECT_FALSE(prefs.HasKey("GAME_COUNT"));
+  prefs.SetInt("CURRENT_LEVEL", 11);
+  EXPECT_TRUE(prefs.Save());
+  EXPECT_EQ(disk.storeCount(), 1);
+  EXPECT_EQ(*disk.backup(), stored);
 }
 
 TEST_F(PrefsTest, HandWrittenSpecialFloatsAndWholeNumbersRead) {
