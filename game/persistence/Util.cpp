@@ -11,6 +11,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "engine/services/Services.h"
+#include "game/core/Saturating.h"
 #include "game/core/StaticReset.h"
 #include "game/persistence/OvUtils.h"
 
@@ -37,9 +38,8 @@ void Util::SetBestScore(int score) {
 
 int Util::GetCumulatedScore() { return Store().GetInt(kCumulatedScoreKey, 0); }
 void Util::SetCumulatedScore(int lastScore) {
-  // Wraps like the 32-bit sum it always was, without the signed-overflow trap.
-  const auto sum = static_cast<unsigned>(lastScore) + static_cast<unsigned>(GetCumulatedScore());
-  Store().SetInt(kCumulatedScoreKey, static_cast<int>(sum));
+  // A lifetime total near INT_MAX stops there rather than wrapping negative.
+  Store().SetInt(kCumulatedScoreKey, SaturatingAdd(GetCumulatedScore(), lastScore));
 }
 void Util::ForceCumulatedScore(int scoreForced) { Store().SetInt(kCumulatedScoreKey, scoreForced); }
 void Util::ResetCumulatedScore() { Store().DeleteKey(kCumulatedScoreKey); }

@@ -1,7 +1,6 @@
 // GameManager: combos, points per landing, praise words, diamonds, and the speed burst of the flat
 // race variant.
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenManager.h"
 #include "game/actors/Player.h"
+#include "game/core/Saturating.h"
 #include "game/run/GameManager.h"
 #include "game/ui/MenuManager.h"
 
@@ -34,13 +34,13 @@ engine::TweenHandle TweenFieldOfView(engine::Camera* camera, float end, float du
 }  // namespace
 
 int GameManager::AddPoint() {
-  const int points = (isFeverMode ? 10 : 1) * (comboCount + 1);
+  const int points = SaturatingMultiply(isFeverMode ? 10 : 1, SaturatingIncrement(comboCount));
   MenuManager::OnAddPoint(points);
   return points;
 }
 
 void GameManager::OnCombo() {
-  comboCount += 1;
+  comboCount = SaturatingIncrement(comboCount);
 
   if (!isRaceMode && trailPrefab && player && player->playerModel) {
     engine::GameObject& trail = engine::Instantiate(trailPrefab);
@@ -131,7 +131,7 @@ void GameManager::OnMissCombo() {
 }
 
 std::string GameManager::GetPerfectMessage() {
-  perfectMessageCount += 1;
+  perfectMessageCount = SaturatingIncrement(perfectMessageCount);
   if (perfectMessages.empty()) return "";
   const auto n = static_cast<std::int64_t>(perfectMessages.size());
   return perfectMessages[static_cast<std::size_t>(perfectMessageCount % n)];
@@ -145,8 +145,8 @@ void GameManager::diamondCount(int value) {
 }
 
 int GameManager::AddDiamond() {
-  // Stops at the largest int rather than wrapping to a negative count.
-  diamondCount(m_diamondCount == INT_MAX ? INT_MAX : m_diamondCount + 1);
+  // A stored count near INT_MAX stops there rather than wrapping negative.
+  diamondCount(SaturatingIncrement(m_diamondCount));
   return m_diamondCount;
 }
 

@@ -12,6 +12,7 @@
 #include "game/persistence/Util.h"
 #include "game/run/GameManager.h"
 
+#include "game/core/Saturating.h"
 #include "game/core/Trace.h"
 #include "game/run/RunTrace.h"
 #include "game/track/Platform.h"
@@ -49,13 +50,15 @@ int GameManager::numOfSwitcher() const { return NumOfSwitcherForLevel(SafeLevel(
 int GameManager::numBetweenSwitcher() const { return NumBetweenSwitcherForLevel(SafeLevel()); }
 
 // ---- The fill ------------------------------------------------------------------------------------
+// The row and gate counts saturate: a level in the hundreds of millions has more rows (5·L + 10)
+// than an int holds, so no count may wrap, even though no run lasts long enough to get there.
 
 void GameManager::OnDespawnPlatform() {
   PoolManager* pool = PoolManager::instance.get();
   if (!pool) return;
   for (;;) {
     const int nb = numBetweenSwitcher();
-    countDespawn += 1;
+    countDespawn = SaturatingIncrement(countDespawn);
 
     bool layRow = false;
     if (count % nb != 0) {
@@ -119,15 +122,15 @@ Switcher* GameManager::SpawnSwitcher() {
   s->transform().SetLocalPosition(engine::Vec3(0.f, 0.f, RowPitch() * static_cast<float>(count)));
   if (!currentListColor.empty()) s->color(currentListColor.front());
 
-  level += 1;
-  count += 1;
+  level = SaturatingIncrement(level);
+  count = SaturatingIncrement(count);
   s->switcherBeforeMe = lastSwitcher;
   lastSwitcher = s;
   s->listPlatforms.clear();
   s->listPlatforms = {};
 
   justSpawnSwitcher = true;
-  countSwitcher += 1;
+  countSwitcher = SaturatingIncrement(countSwitcher);
   return s;
 }
 
@@ -253,7 +256,7 @@ void GameManager::SpawnPlatforms() {
 
   if (Trace::enabled() && g->listPlatforms.size() >= 3)
     runtrace::Row({g->listPlatforms.end() - 3, g->listPlatforms.end()}, G);
-  count += 1;
+  count = SaturatingIncrement(count);
   justSpawnSwitcher = false;
 }
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 
 #include "engine/platform/World.h"
 #include "engine/services/Services.h"
+#include "game/core/Saturating.h"
 #include "game/services/DataFolder.h"
 
 namespace game {
@@ -13,6 +15,9 @@ namespace game {
 namespace {
 
 using nlohmann::json;
+
+// nextId_ at the top of the int range: the count has handed out its last id, INT_MAX - 1.
+constexpr int kSpentNextId = std::numeric_limits<int>::max();
 
 // Readers that never throw: a value of the wrong type reads as the default, so a hand-edited
 // file cannot stop the game (the web build aborts on any throw).
@@ -80,7 +85,7 @@ std::filesystem::path FileNotifications::DefaultPath() { return DataFolder::Get(
 void FileNotifications::CancelAllDisplayed() {
   // Nothing is ever on display in these builds; the clear is kept in the file all the same, so a
   // trace shows that it was asked for.
-  ++displayedClears_;
+  displayedClears_ = SaturatingIncrement(displayedClears_);
   Write();
 }
 
@@ -90,7 +95,23 @@ void FileNotifications::CancelAllScheduled() {
   Write();
 }
 
-int FileNotifications::NewId() { return nextId_++; }
+int FileNotifications::NewId() {
+  if (nextId_ < kSpentNextId) return nextId_++;
+  // The ids have run up to the top of the int range (a very old or a hand-edited file). Counting on
+  // would wrap to negative ids, and one id for all nine reminders would have each replace the last,
+  // so the small ids come round again: on from the last one this process handed out, skipping the
+  // pending ones (so none is replaced by mistake).
+  for (;;) {
+    const int id = recycledId_;
+    recycledId_ = id == kSpentNextId - 1 ? 1 : id + 1;
+    if (!IsPending(id)) return id;
+  }
+}
+
+bool FileNotifications::IsPending(int id) const {
+  return std::any_of(scheduled_.begin(), scheduled_.end(),
+                     [id](const engine::Notification& n) { return n.id == id; });
+}
 
 void FileNotifications::Schedule(const engine::Notification& notification) {
   const engine::DateTime now = LocalNow();
@@ -109,7 +130,7 @@ void FileNotifications::Schedule(const engine::Notification& notification) {
     scheduled_.push_back(notification);
     asked_.push_back(asked);
   }
-  nextId_ = std::max(nextId_, notification.id + 1);
+  nextId_ = std::max(nextId_, SaturatingIncrement(notification.id));
   Write();
 }
 
@@ -190,7 +211,7 @@ void FileNotifications::Load() {
       ParseDateTime(StringOr(entry, "askedAt"), asked.at);
       asked.delaySeconds = Int64Or(entry, "delaySeconds", 0);
       asked_.push_back(asked);
-      nextId_ = std::max(nextId_, scheduled_.back().id + 1);
+      nextId_ = std::max(nextId_, SaturatingIncrement(scheduled_.back().id));
     }
   }
 }

@@ -41,6 +41,7 @@ class FileNotifications : public engine::Notifications {
  private:
   void Load();
   void Write();
+  bool IsPending(int id) const;
 
   std::filesystem::path path_;
   engine::FileSystem& fs_;
@@ -52,7 +53,10 @@ class FileNotifications : public engine::Notifications {
     long long delaySeconds = 0;
   };
   std::vector<Asked> asked_;
+  // Every id from nextId_ on is free; at INT_MAX the count is spent and NewId hands out the small
+  // ids again, from recycledId_ on (kept in memory only: the file format stays as it is).
   int nextId_ = 1;
+  int recycledId_ = 1;
   int displayedClears_ = 0;
   bool lastWriteOk_ = true;
   std::string lastError_;

@@ -1,11 +1,10 @@
 #include "game/services/ZintaraHelper.h"
 
-#include <cstdint>
-
 #include "engine/platform/World.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"
+#include "game/core/Saturating.h"
 #include "game/core/StaticReset.h"
 #include "game/persistence/OvUtils.h"
 
@@ -35,9 +34,8 @@ void ZintaraHelper::InitCallback() {}
 
 void ZintaraHelper::OnNewGameStart() {
   engine::Prefs& prefs = engine::World::Current().services().prefs();
-  const int count = prefs.GetInt(GAME_COUNT, 0);
   // A counter that reached INT_MAX stays there rather than wrapping negative.
-  prefs.SetInt(GAME_COUNT, count == INT32_MAX ? count : count + 1);
+  prefs.SetInt(GAME_COUNT, SaturatingIncrement(prefs.GetInt(GAME_COUNT, 0)));
 }
 
 void ZintaraHelper::SavePrefs() { engine::World::Current().services().prefs().Save(); }

@@ -1,5 +1,7 @@
 #include "game/track/PoolManager.h"
 
+#include <limits>
+
 #include "engine/platform/World.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
@@ -86,7 +88,11 @@ Platform* PoolManager::SpawnPlatform() {
   if (p->m_renderer) p->m_renderer->transform().SetLocalPosition(kRendererLocalPosition);
   p->m_rendererEnabled(true);
   p->transform().SetParent(platformParent.get(), true);
-  ++countPlatformSpawn;
+  // The count lasts the whole process: at the top of the int range it folds back onto its place
+  // in the cycle (INT_MAX + 1 and index + 1 pick alike) instead of wrapping negative.
+  countPlatformSpawn = countPlatformSpawn == std::numeric_limits<int>::max()
+                           ? static_cast<int>(index) + 1
+                           : countPlatformSpawn + 1;
   return p;
 }
 

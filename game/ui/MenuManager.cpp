@@ -1,9 +1,7 @@
 #include "game/ui/MenuManager.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
-#include <cstdint>
 #include <string>
 
 #include "engine/input/GestureSource.h"
@@ -16,6 +14,7 @@
 #include "engine/services/Services.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenManager.h"
+#include "game/core/Saturating.h"
 #include "game/core/StaticReset.h"
 #include "game/run/GameManager.h"
 #include "game/scoring/ColorManager.h"
@@ -42,9 +41,9 @@ int SavedLevel() {
   return std::max(Prefs().GetInt("CURRENT_LEVEL", 1), 1);
 }
 
-// In 64 bits, so the number after the largest level is still shown right.
+// The level a completed run leads to, as OnSuccess stores it: the largest level leads to itself.
 std::string NextLevelText(int level) {
-  return std::to_string(static_cast<std::int64_t>(level) + 1);
+  return std::to_string(SaturatingIncrement(level));
 }
 
 // Every overlay animation runs on real time: game time is frozen while a run ends.
@@ -172,7 +171,8 @@ void MenuManager::OnTouchStart(engine::Vec2 /*gesture*/) {
 void MenuManager::OnAddPoint(int pointToAdd) {
   MenuManager* menu = instance.get();
   if (!menu) return;
-  menu->score += pointToAdd;
+  // A score carried over near INT_MAX stops there rather than wrapping negative.
+  menu->score = SaturatingAdd(menu->score, pointToAdd);
 
   // Points faster than the pulse restart it from scale 1, so the label never grows past 1.2.
   menu->tweenScaleTextScore.Kill();
@@ -228,7 +228,7 @@ void MenuManager::OnSuccess() {
   menu->textComplete2->SetText("COMPLETED!");
 
   const int level = SavedLevel();
-  Prefs().SetInt("CURRENT_LEVEL", level == INT_MAX ? INT_MAX : level + 1);
+  Prefs().SetInt("CURRENT_LEVEL", SaturatingIncrement(level));
 }
 
 void MenuManager::OnGameOver() {

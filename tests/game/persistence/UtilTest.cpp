@@ -111,12 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Util::ForceCumulatedScore(-2);
                   },
                   {{"_Cumulated_Score", -2}}},
-        ScoreCase{"CumulatedSumAtTheIntLimitWrapsWithoutTrapping",
+        ScoreCase{"CumulatedSumStopsAtTheIntLimit",
                   [](engine::Prefs&) {
-                    Util::ForceCumulatedScore(std::numeric_limits<int>::max());
+                    Util::ForceCumulatedScore(std::numeric_limits<int>::max() - 2);
+                    Util::SetCumulatedScore(5);
                     Util::SetCumulatedScore(1);
                   },
-                  {{"_Cumulated_Score", std::numeric_limits<int>::min()}}}),
+                  {{"_Cumulated_Score", std::numeric_limits<int>::max()}}}),
     CaseName);
 
 TEST_F(UtilTest, GetRandomNumberStaysInsideItsEnds) {

@@ -1,4 +1,5 @@
-// Combos, points, praise words, diamonds and the combo trails; the flat race variant's burst.
+// Combos, points, praise words, diamonds and the combo trails; the flat race variant's burst; the
+// saturating sums every count of the game goes through.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "RunFixture.h"
+#include "game/core/Saturating.h"
 
 namespace game {
 namespace {
@@ -33,6 +35,16 @@ TEST_F(ScoreTest, PointsFollowTheComboAndFever) {
   EXPECT_EQ(gm->AddPoint(), 10);
   gm->comboCount = 2;
   EXPECT_EQ(gm->AddPoint(), 30);
+
+  // A combo at the top of the int range neither wraps nor makes the points wrap.
+  gm->comboCount = INT_MAX / 10;
+  EXPECT_EQ(gm->AddPoint(), INT_MAX);
+  gm->isFeverMode = false;
+  gm->comboCount = INT_MAX - 1;
+  gm->OnCombo();
+  gm->OnCombo();
+  EXPECT_EQ(gm->comboCount, INT_MAX);
+  EXPECT_EQ(gm->AddPoint(), INT_MAX);
 }
 
 TEST_F(ScoreTest, EachPerfectHangsATrailOnTheBallAndAMissDropsThemAll) {
@@ -139,6 +151,35 @@ TEST_F(ScoreTest, DiamondsCountAndShow) {
   EXPECT_EQ(diamondLabel->text(), "7");
   gm->diamondCount(INT_MAX);
   EXPECT_EQ(gm->AddDiamond(), INT_MAX);
+}
+
+TEST(SaturatingMath, StopsAtTheEndsOfTheIntRange) {
+  struct Case {
+    const char* sum;
+    int got, want;
+  };
+  const Case cases[] = {
+      {"2 + 3", SaturatingAdd(2, 3), 5},
+      {"-5 + 3", SaturatingAdd(-5, 3), -2},
+      {"max-1 + 1", SaturatingAdd(INT_MAX - 1, 1), INT_MAX},
+      {"max + 1", SaturatingAdd(INT_MAX, 1), INT_MAX},
+      {"max + max", SaturatingAdd(INT_MAX, INT_MAX), INT_MAX},
+      {"max + min", SaturatingAdd(INT_MAX, INT_MIN), -1},
+      {"min + -1", SaturatingAdd(INT_MIN, -1), INT_MIN},
+      {"min + min", SaturatingAdd(INT_MIN, INT_MIN), INT_MIN},
+      {"max + -1", SaturatingAdd(INT_MAX, -1), INT_MAX - 1},
+      {"++(-1)", SaturatingIncrement(-1), 0},
+      {"++max", SaturatingIncrement(INT_MAX), INT_MAX},
+      {"++min", SaturatingIncrement(INT_MIN), INT_MIN + 1},
+      {"10 * (max/10)", SaturatingMultiply(10, INT_MAX / 10), INT_MAX / 10 * 10},
+      {"10 * (max/10 + 1)", SaturatingMultiply(10, INT_MAX / 10 + 1), INT_MAX},
+      {"-10 * max", SaturatingMultiply(-10, INT_MAX), INT_MIN},
+      {"min * -1", SaturatingMultiply(INT_MIN, -1), INT_MAX},
+      {"min * 2", SaturatingMultiply(INT_MIN, 2), INT_MIN},
+      {"0 * min", SaturatingMultiply(0, INT_MIN), 0},
+      {"-3 * -4", SaturatingMultiply(-3, -4), 12},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.sum;
 }
 
 TEST_F(ScoreTest, FeverLetterFollowsTheCount) {

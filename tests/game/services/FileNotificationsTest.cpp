@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <climits>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -151,6 +152,34 @@ TEST_F(FileNotificationsTest, ADamagedFileStartsAnEmptyScheduleWithOneWarning) {
   EXPECT_TRUE(facility.scheduled()[0].title.empty());
   EXPECT_FALSE(facility.scheduled()[0].smallIconColor.has_value());
   EXPECT_GE(facility.NewId(), 1);
+}
+
+// A file whose ids reached the top of the int range: never a negative id, never a pending one
+// (scheduling it again would replace that reminder), and the counts stay at INT_MAX.
+TEST_F(FileNotificationsTest, IdsAtTheTopOfTheIntRangeComeRoundPastThePendingOnes) {
+  std::filesystem::create_directories(file_.parent_path());
+  {
+    std::ofstream(file_, std::ios::trunc)
+        << R"({"nextId": 2147483646, "displayedClears": 2147483647,)"
+        << R"( "scheduled": [{"id": 1}, {"id": 3}]})";
+  }
+  FileNotifications facility(file_);
+  EXPECT_EQ(facility.NewId(), INT_MAX - 1);
+  EXPECT_EQ(facility.NewId(), 2);
+  engine::Notification n;
+  n.id = INT_MAX;
+  facility.Schedule(n);
+  EXPECT_EQ(facility.NewId(), 4);
+  EXPECT_EQ(facility.NewId(), 5);
+  facility.CancelAllDisplayed();
+
+  const json doc = ReadFile();
+  EXPECT_EQ(doc["nextId"], INT_MAX);
+  EXPECT_EQ(doc["displayedClears"], INT_MAX);
+  // Read back, the spent count goes on with the small ids, still past the pending ones.
+  FileNotifications reopened(file_);
+  EXPECT_EQ(reopened.NewId(), 2);
+  EXPECT_EQ(reopened.NewId(), 4);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the rest, growth when everything is in use.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "TrackFixture.h"
 #include "game/core/EventManager.h"
 #include "game/persistence/OvUtils.h"
@@ -76,6 +78,16 @@ TEST_F(PoolManagerTest, CyclicPickGrowsPastPiecesInUseAndGoesOnFromThere) {
   EXPECT_TRUE(again->m_renderer->gameObject().activeSelf());
   EXPECT_EQ(again->m_renderer->transform().localPosition(), Vec3(0.f, -0.83f, 0.f));
   EXPECT_EQ(again->splashParticles->transform().localPosition(), Vec3(0.f, -0.77f, 0.f));
+
+  // The count lasts the process: at the top of the int range it folds back onto its place in the
+  // cycle, and the pick goes on as it would have.
+  pool->countPlatformSpawn = INT_MAX;
+  const std::size_t at = static_cast<std::size_t>(INT_MAX) % 131u;
+  pool->platforms[at]->gameObject().SetActive(false);
+  pool->platforms[at + 1]->gameObject().SetActive(false);
+  EXPECT_EQ(pool->SpawnPlatform(), pool->platforms[at]);
+  EXPECT_EQ(pool->SpawnPlatform(), pool->platforms[at + 1]);
+  EXPECT_EQ(pool->countPlatformSpawn, static_cast<int>(at) + 2);
 }
 
 TEST_F(PoolManagerTest, GatesAreTakenFirstFreeAndAFifthIsMadeWhenAllAreOut) {

@@ -284,7 +284,8 @@ TEST_F(MenuManagerTest, StoredLevelsOutOfRangeNeitherShowNorSaveNonsense) {
   prefs().SetInt("CURRENT_LEVEL", INT_MAX);
   MenuManager& high = BuildOverlay();
   EXPECT_EQ(high.textLevelCurrent->text(), std::to_string(INT_MAX));
-  EXPECT_EQ(high.textLevelNext->text(), "2147483648");
+  // The badge names the level a success stores next, and that stays at the largest level.
+  EXPECT_EQ(high.textLevelNext->text(), std::to_string(INT_MAX));
   MenuManager::OnSuccess();
   EXPECT_EQ(prefs().GetInt("CURRENT_LEVEL", 0), INT_MAX);
 
