@@ -1,7 +1,9 @@
 #include "app/headless/HeadlessGame.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -35,11 +37,66 @@ constexpr int kRunsPerLevelLimit = 50;
 
 json PrefsAsJson(const engine::Prefs& prefs) {
   json values = json::object();
+  // The keys come sorted and unique from a std::map, so each one simply goes at the end;
+  // operator[] would first search the ordered object for it, for every key.
+  auto& members = values.get_ref<json::object_t&>();
+  members.reserve(prefs.values().size());
   for (const auto& [key, value] : prefs.values()) {
-    std::visit([&](const auto& v) { values[key] = v; }, value);
+    std::visit([&](const auto& v) { members.emplace_back(key, json(v)); }, value);
   }
   return values;
 }
+
+// The --trace file. The first write error is kept, so that a full disk fails the command instead
+// of leaving a short trace that looks complete.
+class TraceFile {
+ public:
+  TraceFile() = default;
+  TraceFile(const TraceFile&) = delete;
+  TraceFile& operator=(const TraceFile&) = delete;
+  ~TraceFile() {
+    if (file_) std::fclose(file_);
+  }
+
+  bool Open(const std::string& path) {
+    path_ = path;
+    errno = 0;
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) KeepError();
+    return file_ != nullptr;
+  }
+  bool isOpen() const { return file_ != nullptr; }
+
+  void WriteLine(const std::string& line) {
+    if (!file_ || error_) return;
+    errno = 0;
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
+        std::fputc('\n', file_) == EOF)
+      KeepError();
+  }
+
+  // Flushes and closes the file (buffered lines fail only here); false when any write failed.
+  bool Close() {
+    if (!file_) return error_ == 0;
+    errno = 0;
+    if (std::fclose(file_) != 0 && !error_) KeepError();
+    file_ = nullptr;
+    return error_ == 0;
+  }
+
+  std::string Failure() const {
+    return "cannot write the trace file " + path_ + ": " + std::strerror(error_);
+  }
+
+ private:
+  // stdio need not set errno on every failure (errno is cleared before each call); the message
+  // always gives a reason.
+  void KeepError() { error_ = errno ? errno : EIO; }
+
+  std::FILE* file_ = nullptr;
+  std::string path_;
+  int error_ = 0;
+};
 
 }  // namespace
 
@@ -67,13 +124,10 @@ int HeadlessGame::Run(std::ostream& out, std::ostream& err) {
     return 2;
   }
 
-  std::ofstream trace;
-  if (!options_.tracePath.empty()) {
-    trace.open(options_.tracePath, std::ios::out | std::ios::trunc);
-    if (!trace) {
-      err << "cannot write the trace file " << options_.tracePath << "\n";
-      return 2;
-    }
+  TraceFile trace;
+  if (!options_.tracePath.empty() && !trace.Open(options_.tracePath)) {
+    err << trace.Failure() << "\n";
+    return 2;
   }
   RunReport current;
   const auto emit = [&](const json& record) {
@@ -82,7 +136,7 @@ int HeadlessGame::Run(std::ostream& out, std::ostream& err) {
       if (result == "finish") current.result = "success";
       if (result == "wrong_color" || result == "fall") current.result = result;
     }
-    if (trace.is_open()) trace << record.dump() << '\n';
+    if (trace.isOpen()) trace.WriteLine(record.dump());
   };
   game::Trace::SetSink(emit);
   game::Quillo::observer = [&](const nlohmann::json& call) {
@@ -146,6 +200,10 @@ int HeadlessGame::Run(std::ostream& out, std::ostream& err) {
   game::Trace::SetSink(nullptr);
   game::Quillo::observer = nullptr;
   world.scenes().sceneLoaded.Remove(this, nullptr);
+  if (!trace.Close()) {
+    err << trace.Failure() << "\n";
+    exitCode = 2;
+  }
   return exitCode;
 }
 

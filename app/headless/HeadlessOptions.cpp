@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <set>
 
 namespace prismhop {
 
@@ -47,8 +48,14 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
                                                     std::string& error) {
   HeadlessOptions o;
   constexpr long long kIntMax = std::numeric_limits<int>::max();
+  // A second value would silently replace the first; which one was meant cannot be known.
+  std::set<std::string> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (!given.insert(a).second) {
+      error = a + " given twice";
+      return std::nullopt;
+    }
     auto value = [&](std::string& out) {
       if (i + 1 >= args.size()) {
         error = a + " needs a value";
@@ -84,6 +91,10 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
       o.level = static_cast<int>(n);
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return std::nullopt;
+      if (o.dataDir.empty()) {
+        error = "--data-dir needs a folder name";
+        return std::nullopt;
+      }
     } else if (a == "--trace") {
       if (!value(o.tracePath)) return std::nullopt;
     } else if (a == "--autopilot") {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <set>
 
 namespace prismhop {
 
@@ -50,8 +51,14 @@ std::optional<NativeOptions> ParseNativeOptions(const std::vector<std::string>& 
                                                 std::string& error) {
   NativeOptions o;
   constexpr long long kIntMax = std::numeric_limits<int>::max();
+  // A second value would silently replace the first; which one was meant cannot be known.
+  std::set<std::string> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (!given.insert(a).second) {
+      error = a + " given twice";
+      return std::nullopt;
+    }
     auto value = [&](std::string& out) {
       if (i + 1 >= args.size()) {
         error = a + " needs a value";
@@ -114,6 +121,10 @@ std::optional<NativeOptions> ParseNativeOptions(const std::vector<std::string>& 
       o.height = h;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return std::nullopt;
+      if (o.dataDir.empty()) {
+        error = "--data-dir needs a folder name";
+        return std::nullopt;
+      }
     } else if (a == "--capture") {
       if (!value(o.capturePath)) return std::nullopt;
     } else if (a == "--hidden") {

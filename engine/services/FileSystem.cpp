@@ -130,6 +130,46 @@ int FileSystem::ListFolder(const std::string& folder, std::vector<std::string>& 
   return 0;
 }
 
+// Non-blocking for the same reason as OpenForWrite: a FIFO in the log's place must not hang the
+// game.
+int FileSystem::OpenForAppend(const std::string& path) {
+  int fd;
+  do fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -errno;
+  struct stat st {};
+  if (::fstat(fd, &st) < 0) {
+    const int err = -errno;
+    ::close(fd);
+    return err;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return kNotARegularFile;
+  }
+  return fd;
+}
+
+long long FileSystem::SizeOf(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) < 0) return -errno;
+  return static_cast<long long>(st.st_size);
+}
+
+int FileSystem::Truncate(int fd, long long length) {
+  int rc;
+  do rc = ::ftruncate(fd, static_cast<off_t>(length));
+  while (rc < 0 && errno == EINTR);
+  return Result(rc);
+}
+
+long FileSystem::ReadAt(int fd, long long offset, char* buffer, std::size_t size) {
+  long n;
+  do n = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+  while (n < 0 && errno == EINTR);
+  return n < 0 ? -errno : n;
+}
+
 int FileSystem::ReadWhole(const std::string& path, std::string& out) {
   out.clear();
   const int fd = OpenForRead(path);

@@ -45,6 +45,18 @@ class FileSystem {
   virtual int SyncFolder(const std::string& folder);
   // Creates one folder; an existing one is -EEXIST.
   virtual int MakeFolder(const std::string& folder);
+
+  // For logs that grow a line at a time: opens write only with O_APPEND, creating the file when
+  // missing. Refuses anything but a regular file with kNotARegularFile, since a torn line can be
+  // cut back off only a file that has a length.
+  virtual int OpenForAppend(const std::string& path);
+  // The file's length in bytes.
+  virtual long long SizeOf(int fd);
+  // Cuts the file to length bytes; the descriptor must be open for writing.
+  virtual int Truncate(int fd, long long length);
+  // Reads at offset without moving the file position (pread).
+  virtual long ReadAt(int fd, long long offset, char* buffer, std::size_t size);
+
   // The names in a folder, without "." and "..".
   virtual int ListFolder(const std::string& folder, std::vector<std::string>& names);
 
@@ -71,7 +83,7 @@ class FileSystem {
   // strerror of a -errno result.
   static std::string Describe(int negativeErrno);
 
- private:
+  // Makes folder and the missing ones above it, through the primitives; 0 when it exists.
   int MakeFolders(const std::string& folder);
 };
 

@@ -1,10 +1,11 @@
 #include "game/services/Quillo.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <system_error>
 
 #include "engine/platform/World.h"
+#include "engine/services/FileSystem.h"
 #include "engine/services/Services.h"
 #include "game/core/StaticReset.h"
 #include "game/services/DataFolder.h"
@@ -22,29 +23,112 @@ std::string IsoNow() {
   return buffer;
 }
 
-// The native home of the lines: appended to the data folder's file, made on first use.
+engine::FileSystem& Files() {
+  return Quillo::fileSystem ? *Quillo::fileSystem : engine::FileSystem::Native();
+}
+
+std::string Reason(const std::string& what, long long negativeErrno) {
+  return what + ": " + engine::FileSystem::Describe(static_cast<int>(negativeErrno));
+}
+
+// Opens the file to append to, making its folder on first use (the user may have cleared it).
+int OpenLog(engine::FileSystem& fs, const std::string& file, std::string& failure) {
+  int fd = fs.OpenForAppend(file);
+  if (fd == -ENOENT) {
+    const std::string folder = engine::FileSystem::FolderOf(file);
+    if (const int made = fs.MakeFolders(folder); made < 0) {
+      failure = Reason("cannot create " + folder, made);
+      return made;
+    }
+    fd = fs.OpenForAppend(file);
+  }
+  if (fd < 0) failure = Reason("cannot append to " + file, fd);
+  return fd;
+}
+
+// The native home of the lines. A line goes in whole or not at all: a write that a full disk cuts
+// short is cut back off, or the next line would run on from half of this one for ever.
 bool AppendToFile(const std::string& text, std::string& failure) {
-  const std::filesystem::path file = Quillo::FilePath();
-  std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
-  if (ec) {
-    failure = "cannot create " + file.parent_path().string() + ": " + ec.message();
+  engine::FileSystem& fs = Files();
+  const std::string file = Quillo::FilePath().string();
+  const int fd = OpenLog(fs, file, failure);
+  if (fd < 0) return false;
+  const long long before = fs.SizeOf(fd);
+  if (before < 0) {
+    // Without the length there would be nothing to cut back to.
+    fs.Close(fd);
+    failure = Reason("cannot append to " + file, before);
     return false;
   }
-  std::ofstream out(file, std::ios::app | std::ios::binary);
-  if (out) out << text << '\n' << std::flush;
-  if (!out) {
-    failure = "cannot append to " + file.string();
+  const std::string line = text + '\n';
+  const long written = fs.Write(fd, line.data(), line.size());
+  if (written != static_cast<long>(line.size())) {
+    failure = written < 0 ? Reason("cannot append to " + file, written)
+                          : "cannot append to " + file + ": wrote " + std::to_string(written) +
+                                " of " + std::to_string(line.size()) + " bytes";
+    // Should the cut fail too, the next start cuts the partial line off.
+    if (const int rc = fs.Truncate(fd, before); rc < 0)
+      failure += Reason("; cutting the partial line back off", rc);
+    fs.Close(fd);
+    return false;
+  }
+  if (const int rc = fs.Close(fd); rc < 0) {
+    failure = Reason("closing " + file, rc);
     return false;
   }
   return true;
+}
+
+// Where the last whole line of the file ends: just after its last '\n', 0 when there is none,
+// -errno when the file cannot be read. Reads back from the end, so only the torn tail is read.
+long long EndOfLastWholeLine(engine::FileSystem& fs, int fd, long long size) {
+  char chunk[4096];
+  for (long long end = size; end > 0;) {
+    const long long start = std::max(0LL, end - static_cast<long long>(sizeof chunk));
+    const auto want = static_cast<std::size_t>(end - start);
+    const long got = fs.ReadAt(fd, start, chunk, want);
+    if (got < 0) return got;
+    if (static_cast<std::size_t>(got) != want) return -EIO;  // the file shrank under us
+    for (std::size_t i = want; i-- > 0;)
+      if (chunk[i] == '\n') return start + static_cast<long long>(i) + 1;
+    end = start;
+  }
+  return 0;
+}
+
+// A crash or a full disk in an earlier session may have left half a line at the end; the next
+// report would be glued onto it. Returns what the log should say, empty when the file was whole.
+std::string CutTornLastLine(engine::FileSystem& fs, const std::string& file) {
+  const int reader = fs.OpenForRead(file);
+  // No file yet is the usual case; one that cannot be opened is reported by the first append.
+  if (reader < 0) return {};
+  const long long size = fs.SizeOf(reader);
+  const long long keep = size > 0 ? EndOfLastWholeLine(fs, reader, size) : size;
+  fs.Close(reader);
+  if (keep < 0) return Reason("cannot check the last line of " + file, keep);
+  if (keep == size) return {};
+
+  const int writer = fs.OpenForAppend(file);
+  const int rc = writer < 0 ? writer : fs.Truncate(writer, keep);
+  if (writer >= 0) fs.Close(writer);
+  if (rc < 0) return Reason("cannot cut the torn last line off " + file, rc);
+  return "cut a torn last line (" + std::to_string(size - keep) + " bytes) off " + file;
 }
 
 }  // namespace
 
 void Quillo::Awake() {
   // One SDK object is live at a time; the first one keeps the post.
-  if (!instance) instance = this;
+  if (instance) return;
+  instance = this;
+  if (!sink) CutTornLastLineOnce();
+}
+
+void Quillo::CutTornLastLineOnce() {
+  const std::string file = FilePath().string();
+  if (!checkedFiles_.insert(file).second) return;
+  const std::string note = CutTornLastLine(Files(), file);
+  if (!note.empty()) engine::World::Current().services().log().Warning("analytics: " + note);
 }
 
 void Quillo::OnDestroy() {
@@ -99,6 +183,8 @@ void Quillo::ResetStatics() {
   // they stay.
   instance.Reset();
   errorLogged_ = false;
+  fileSystem = nullptr;
+  checkedFiles_.clear();
 }
 
 PRISMHOP_STATIC_RESET(Quillo, &Quillo::ResetStatics)

@@ -6,12 +6,17 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+
+namespace engine {
+class FileSystem;
+}
 
 namespace game {
 
@@ -35,6 +40,9 @@ class Quillo : public engine::Component {
   static inline std::function<void(const nlohmann::json&)> observer;
   // The app's sink, set once per process like the observer; null means the data folder's file.
   static inline std::shared_ptr<Sink> sink;
+  // What the file is appended through; null is the real file system. A test's faulty one must not
+  // outlive the test, so each new World goes back to null.
+  static inline engine::FileSystem* fileSystem = nullptr;
 
   // Reports lost to sink errors since start-up; only the first error is logged.
   int failedWrites = 0;
@@ -58,7 +66,12 @@ class Quillo : public engine::Component {
   static void ResetStatics();
 
  private:
+  // Cuts a line torn in an earlier session off the end of the file, the first time this World
+  // uses it.
+  static void CutTornLastLineOnce();
+
   static inline bool errorLogged_ = false;
+  static inline std::set<std::string> checkedFiles_;
 };
 
 }  // namespace game

@@ -78,6 +78,19 @@ class FaultyFileSystem : public FileSystem {
     return Hit("mkdir", folder) ? -EACCES : FileSystem::MakeFolder(folder);
   }
 
+  // The calls of a log that grows a line at a time; reads at an offset fail like the other reads.
+  int OpenForAppend(const std::string& path) override {
+    return Hit("open-append", path) ? -EACCES : FileSystem::OpenForAppend(path);
+  }
+  long long SizeOf(int fd) override { return Hit("size") ? -EIO : FileSystem::SizeOf(fd); }
+  int Truncate(int fd, long long length) override {
+    return Hit("truncate") ? -EIO : FileSystem::Truncate(fd, length);
+  }
+  long ReadAt(int fd, long long offset, char* buffer, std::size_t size) override {
+    if (Hit("read-at")) return -EIO;
+    return readError_ ? readError_ : FileSystem::ReadAt(fd, offset, buffer, size);
+  }
+
  private:
   bool Hit(const std::string& name, const std::string& detail = {}) {
     ++calls_;

@@ -4,14 +4,18 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/headless/GameSetup.h"
 #include "app/headless/HeadlessGame.h"
 #include "engine/input/GestureSource.h"
 #include "engine/platform/World.h"
@@ -341,6 +345,91 @@ TEST(HeadlessRun, FiftyRunsInOneProcessLeaveNothingBehind) {
   std::ostringstream out, err;
   ASSERT_EQ(game.Run(out, err), 0) << err.str();
   EXPECT_TRUE(drift.empty()) << drift.front();
+}
+
+// Where j holds a negative count: an integer, or a score (the SDK is given it as a float).
+void FindNegatives(const Record& j, const std::string& where, std::vector<std::string>& found) {
+  if (j.is_structured()) {
+    for (const auto& item : j.items()) FindNegatives(item.value(), where + "/" + item.key(), found);
+  } else if ((j.is_number_integer() || (j.is_number() && where.ends_with("/score"))) &&
+             j.get<double>() < 0.0) {
+    found.push_back(where + " = " + j.dump());
+  }
+}
+
+// Stored counts at the top of the int range, one real run each. The debug build's UBSan stops the
+// program at a signed overflow; beyond that, nothing the run prints, traces or stores is negative.
+// A stored level also sizes the track, so the levels are played by the human autopilot, which
+// falls within a few hops; completing the largest level is the overlay's own test.
+TEST(HeadlessRun, StoredCountsAtTheIntLimitPlayARunCleanly) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr AutopilotKind kPerfect = AutopilotKind::Perfect, kHuman = AutopilotKind::Human;
+  // nextId and displayedClears live in notifications.json, "scheduled id" is the id of a pending
+  // reminder there (after the run: the file's nextId); the other keys are preferences.
+  struct Case {
+    const char* key;
+    int stored, after;
+    AutopilotKind pilot;
+  };
+  const Case cases[] = {
+      {"LAST_SCORE", kMax - 10, kMax, kPerfect},  // the run's points cross the top
+      {"LAST_SCORE", kMax, kMax, kPerfect},          {"BEST_SCORE", kMax, kMax, kPerfect},
+      {"_DIAMOND", kMax - 1, kMax, kPerfect},        {"_DIAMOND", kMax, kMax, kPerfect},
+      {"GAME_COUNT", kMax - 1, kMax, kPerfect},      {"GAME_COUNT", kMax, kMax, kPerfect},
+      {"CURRENT_LEVEL", kMax - 1, kMax - 1, kHuman}, {"CURRENT_LEVEL", kMax, kMax, kHuman},
+      {"nextId", kMax - 1, kMax, kPerfect},          {"nextId", kMax, kMax, kPerfect},
+      {"displayedClears", kMax - 1, kMax, kPerfect}, {"displayedClears", kMax, kMax, kPerfect},
+      {"scheduled id", kMax - 1, kMax, kPerfect},    {"scheduled id", kMax, kMax, kPerfect},
+  };
+  for (const Case& c : cases) {
+    const std::string key = c.key;
+    SCOPED_TRACE(key + " stored as " + std::to_string(c.stored));
+    const bool inPrefs = key != "nextId" && key != "displayedClears" && key != "scheduled id";
+    TempDataDir dir;
+    const fs::path notificationsFile = dir.path() / "notifications.json";
+    const auto openPrefs = [&](engine::World& w) {
+      std::string error;
+      ASSERT_TRUE(prismhop::UseDataFolder(w, dir.path(), std::nullopt, error)) << error;
+    };
+    if (inPrefs) {
+      engine::World seeding;
+      openPrefs(seeding);
+      seeding.services().prefs().SetInt(key, c.stored);
+      seeding.services().prefs().Save();
+    } else {
+      const Record stored = key == "scheduled id"
+                                ? Record{{"scheduled", Record::array({Record{{"id", c.stored}}})}}
+                                : Record{{key, c.stored}};
+      std::ofstream(notificationsFile) << stored.dump();
+    }
+
+    HeadlessOptions o = Options(dir, c.pilot);
+    o.runs = 1;
+    std::ostringstream out, err;
+    ASSERT_EQ(HeadlessGame(o).Run(out, err), 0) << err.str();
+    EXPECT_EQ(out.str().find('-'), std::string::npos) << out.str();
+    std::vector<std::string> negatives;
+    for (const Record& r : ReadTrace(dir.path() / "trace.jsonl"))
+      FindNegatives(r, "trace " + r.value("ev", std::string()), negatives);
+    std::ifstream notificationsIn(notificationsFile);
+    const Record schedule = Record::parse(notificationsIn, nullptr, false);
+    ASSERT_TRUE(schedule.is_object());
+    FindNegatives(schedule, "notifications.json", negatives);
+    EXPECT_TRUE(negatives.empty())
+        << negatives.size() << " negative counts, the first: " << negatives.front();
+    // The nine reminders keep nine ids of their own (an id scheduled twice replaces the first).
+    std::set<int> ids;
+    for (const Record& n : schedule["scheduled"]) ids.insert(n["id"].get<int>());
+    EXPECT_EQ(ids.size(), 9u) << schedule["scheduled"].dump();
+
+    if (inPrefs) {
+      engine::World reading;
+      openPrefs(reading);
+      EXPECT_EQ(reading.services().prefs().GetInt(key, -1), c.after);
+    } else {
+      EXPECT_EQ(schedule[key == "scheduled id" ? "nextId" : key], c.after);
+    }
+  }
 }
 
 }  // namespace

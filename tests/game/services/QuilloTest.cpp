@@ -5,12 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
+#include "engine/services/FaultyFileSystem.h"
 #include "engine/services/Services.h"
 #include "game/services/Quillo.h"
 #include "ServicesTestSupport.h"
@@ -19,6 +21,7 @@
 namespace game {
 namespace {
 
+using engine::testing::FaultyFileSystem;
 using engine::testing::WorldFixture;
 using nlohmann::json;
 
@@ -30,12 +33,16 @@ class QuilloTest : public WorldFixture {
   }
   void TearDown() override {
     Quillo::observer = nullptr;
+    Quillo::fileSystem = nullptr;
     WorldFixture::TearDown();
   }
   Quillo& MakeSdk() {
     auto& object = engine::GameObject::Create("Quillo");
     engine::DontDestroyOnLoad(object);
     return *object.AddComponent<Quillo>();
+  }
+  void WriteFile(const std::string& text) const {
+    std::ofstream(Quillo::FilePath(), std::ios::binary | std::ios::trunc) << text;
   }
   std::vector<json> FileLines() const {
     std::vector<json> out;
@@ -113,6 +120,86 @@ TEST_F(QuilloTest, AnUnwritableFileIsAlsoJustDropped) {
   Quillo::OnGameFinished(true, 3.f, "00005");
   EXPECT_EQ(sdk.failedWrites, 2);
   EXPECT_EQ(world().services().log().capturedCount(engine::LogLevel::Warning), 1u);
+}
+
+// A full disk cuts a write short or refuses it: either way the file is left exactly as it was,
+// and the next report lands as a whole line of its own instead of running on from half of one.
+TEST_F(QuilloTest, AFailedAppendLeavesTheFileAsItWasAndTheNextLineLandsWhole) {
+  struct Case {
+    const char* what;
+    std::function<void(FaultyFileSystem&)> fault;
+  };
+  const Case cases[] = {
+      {"a short write", [](FaultyFileSystem& fs) { fs.SetMaxWrite(7); }},
+      {"no space at all", [](FaultyFileSystem& fs) { fs.FailEvery("write"); }},
+      {"a length that cannot be read", [](FaultyFileSystem& fs) { fs.FailEvery("size"); }},
+  };
+  Quillo& sdk = MakeSdk();
+  world().services().log().StartCapture();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Quillo::OnGameStarted("00001");
+    const std::string before = testing::ReadText(Quillo::FilePath());
+    const int failedBefore = sdk.failedWrites;
+
+    FaultyFileSystem faulty;
+    c.fault(faulty);
+    Quillo::fileSystem = &faulty;
+    Quillo::OnGameFinished(true, 5.f, "00001");
+    Quillo::fileSystem = nullptr;
+    EXPECT_EQ(sdk.failedWrites, failedBefore + 1);
+    EXPECT_EQ(testing::ReadText(Quillo::FilePath()), before);
+
+    Quillo::OnGameStarted("00002");
+    const std::vector<json> lines = FileLines();
+    ASSERT_FALSE(lines.empty());
+    for (const json& line : lines) EXPECT_FALSE(line.is_discarded());
+    EXPECT_EQ(lines.back(), observed_.back());
+  }
+  ASSERT_EQ(world().services().log().captured().size(), 1u) << "the first failure only";
+  EXPECT_NE(world().services().log().captured()[0].find("analytics.jsonl: wrote 7 of "),
+            std::string::npos)
+      << world().services().log().captured()[0];
+}
+
+// Half a line left at the end by an earlier session is cut off when the SDK starts, so the first
+// new report starts a line of its own; whole files are left alone.
+TEST_F(QuilloTest, ATornLastLineIsCutOffAtStartUp) {
+  const std::string whole = "{\"call\":\"OnGameStarted\"}\n";
+  struct Case {
+    const char* what;
+    std::string before, kept;
+  };
+  const Case cases[] = {
+      {"an empty file", "", ""},
+      {"whole lines", whole + whole, whole + whole},
+      {"a torn last line", whole + "{\"call\":\"OnGa", whole},
+      {"nothing but a torn line", "{\"call\":\"OnGa", ""},
+      {"a torn line longer than one read", whole + std::string(10000, 'x'), whole},
+  };
+  world().services().log().StartCapture();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataFolder::Set(data_.path() / c.what);
+    std::filesystem::create_directories(DataFolder::Get());
+    WriteFile(c.before);
+    const std::size_t warningsBefore = world().services().log().captured().size();
+
+    Quillo& sdk = MakeSdk();
+    EXPECT_EQ(testing::ReadText(Quillo::FilePath()), c.kept);
+    const bool cut = c.kept != c.before;
+    ASSERT_EQ(world().services().log().captured().size(), warningsBefore + (cut ? 1 : 0));
+    if (cut) {
+      const std::string& warning = world().services().log().captured().back();
+      EXPECT_NE(warning.find(Quillo::FilePath().string()), std::string::npos) << warning;
+    }
+
+    Quillo::OnGameStarted("00003");
+    const std::string after = testing::ReadText(Quillo::FilePath());
+    EXPECT_EQ(after, c.kept + observed_.back().dump() + "\n");
+    world().scenes().Destroy(sdk.gameObject());
+    Step();
+  }
 }
 
 }  // namespace
