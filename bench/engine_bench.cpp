@@ -38,7 +38,9 @@ void StartThousandTweens(World& world, std::vector<GameObject*>& objects, float&
             .SetLoops(-1, LoopType::Incremental);
         break;
       case 1:
-        DOLocalMoveY(g.transform(), 3.f, 0.35f).SetEase(Ease::OutCubic).SetLoops(-1, LoopType::Yoyo);
+        DOLocalMoveY(g.transform(), 3.f, 0.35f)
+            .SetEase(Ease::OutCubic)
+            .SetLoops(-1, LoopType::Yoyo);
         break;
       default:
         world.tweens()
@@ -66,8 +68,8 @@ void LayTiles(int count) {
   for (int i = 0; i < count; ++i) {
     GameObject& g = GameObject::Create("tile");
     g.SetLayer(8);
-    g.transform().SetPosition({static_cast<float>((i % 3) - 1) * 4.f, 0.f,
-                               static_cast<float>(i / 3) * 4.f});
+    g.transform().SetPosition(
+        {static_cast<float>((i % 3) - 1) * 4.f, 0.f, static_cast<float>(i / 3) * 4.f});
     g.AddComponent<BoxCollider>(Vec3(0, -0.1f, 0), Vec3(3.f, 0.2f, 3.f));
   }
 }
@@ -106,7 +108,8 @@ void BM_BuildAndDestroyScene1000(benchmark::State& state) {
     for (int i = 0; i < 100; ++i) {
       GameObject& root = GameObject::Create("root");
       root.AddComponent<Marker>();
-      for (int c = 0; c < 9; ++c) GameObject::Create("child", &root.transform()).AddComponent<Marker>();
+      for (int c = 0; c < 9; ++c)
+        GameObject::Create("child", &root.transform()).AddComponent<Marker>();
     }
   });
   world.scenes().RegisterScene("empty", [] {});
@@ -156,7 +159,8 @@ void ReportSteadyStateAllocations() {
       const float z = static_cast<float>(i % 130) * 4.f;
       benchmark::DoNotOptimize(
           world.physics().SphereCast({0.f, 1.f, z}, 0.02f, {0, -1, 0}, 10.f, kTrackLayerMask));
-      benchmark::DoNotOptimize(world.physics().Raycast({0, 10, z - 10}, {0, -0.5f, 1}, 1000.f, 1u << 11));
+      benchmark::DoNotOptimize(
+          world.physics().Raycast({0, 10, z - 10}, {0, -0.5f, 1}, 1000.f, 1u << 11));
       benchmark::DoNotOptimize(
           world.physics().OverlapBoxNonAlloc({0, 0, z}, {6, 1, 1}, found, kTrackLayerMask));
     }
@@ -165,10 +169,10 @@ void ReportSteadyStateAllocations() {
     for (int i = 0; i < kFrames; ++i) world.Frame(kDt);
   });
   auto perFrame = [](std::uint64_t n) { return static_cast<double>(n) / kFrames; };
-  std::printf("heap allocations per steady-state frame: tweens %.2f, routines %.2f, queries %.2f, "
-              "whole frame %.2f\n",
-              perFrame(tweenAllocs), perFrame(routineAllocs), perFrame(queryAllocs),
-              perFrame(frameAllocs));
+  std::printf(
+      "heap allocations per steady-state frame: tweens %.2f, routines %.2f, queries %.2f, "
+      "whole frame %.2f\n",
+      perFrame(tweenAllocs), perFrame(routineAllocs), perFrame(queryAllocs), perFrame(frameAllocs));
 }
 
 }  // namespace

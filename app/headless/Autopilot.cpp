@@ -124,8 +124,10 @@ void Autopilot::Step() {
   const engine::Screen& screen = platform_.world().screen();
 
   if (!gm->gameIsStarted) {
-    if (!down_ && framesInRun_ >= startFrame_) StartPlay();
-    else if (down_ && regripFrames_ > 0 && --regripFrames_ == 0) MoveFinger(0.f, 24.f);
+    if (!down_ && framesInRun_ >= startFrame_)
+      StartPlay();
+    else if (down_ && regripFrames_ > 0 && --regripFrames_ == 0)
+      MoveFinger(0.f, 24.f);
     return;
   }
   if (gm->isGameOver) {

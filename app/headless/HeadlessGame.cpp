@@ -116,8 +116,8 @@ int HeadlessGame::Run(std::ostream& out, std::ostream& err) {
   SeedRandomStreams(world, options_.seed);
 
   // The data folder holds the preferences, the analytics lines and the reminder schedule.
-  const fs::path dataDir = options_.dataDir.empty() ? game::DataFolder::Default()
-                                                    : fs::path(options_.dataDir);
+  const fs::path dataDir =
+      options_.dataDir.empty() ? game::DataFolder::Default() : fs::path(options_.dataDir);
   std::string folderError;
   if (!UseDataFolder(world, dataDir, options_.level, folderError)) {
     err << folderError << "\n";
@@ -163,7 +163,8 @@ int HeadlessGame::Run(std::ostream& out, std::ostream& err) {
   for (int run = 1;; ++run) {
     current = RunReport{};
     current.run = run;
-    if (game::GameManager* gm = game::GameManager::instance.get()) current.level = gm->CURRENT_LEVEL;
+    if (game::GameManager* gm = game::GameManager::instance.get())
+      current.level = gm->CURRENT_LEVEL;
     pilot.BeginRun();
     long long frames = 0;
     while (!reloaded && frames < kMaxFramesPerRun) {

@@ -38,7 +38,8 @@ const char* HeadlessUsage() {
          "  --levels N     play until N levels were completed (a failed run replays its level)\n"
          "  --seed S       seed of every random draw (default 1)\n"
          "  --level L      store level L as the level to play before the first run\n"
-         "  --data-dir DIR preferences, analytics and notifications (default: the user's data folder)\n"
+         "  --data-dir DIR preferences, analytics and notifications (default: the user's data "
+         "folder)\n"
          "  --autopilot K  how the fake finger plays (default safe)\n"
          "  --trace FILE   write what the runs did as JSON lines\n"
          "Without --runs or --levels one level is played.\n";

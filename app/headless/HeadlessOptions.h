@@ -17,7 +17,7 @@ struct HeadlessOptions {
   std::optional<int> level;   // --level L: stored level to start from
   std::string dataDir;        // --data-dir DIR (empty: the user's data folder)
   AutopilotKind autopilot = AutopilotKind::Safe;
-  std::string tracePath;      // --trace FILE
+  std::string tracePath;  // --trace FILE
 };
 
 // Parses argv (without the program name). On a bad command line returns nothing and sets error

@@ -26,10 +26,10 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"
 #include "engine/tween/TweenManager.h"
+#include "game/run/GameManager.h"
 #include "game/scene/GameScene.h"
 #include "game/services/DataFolder.h"
 #include "game/ui/MenuManager.h"
-#include "game/run/GameManager.h"
 
 namespace prismhop {
 
@@ -105,12 +105,10 @@ int NativeGame::Run(std::ostream& out, std::ostream& err) {
   const bool offscreen = options_.offscreen();
   engine::World world;
   engine::Services& services = world.services();
-  const std::uint32_t seed =
-      options_.seed.value_or(offscreen ? 1u
-                                       : static_cast<std::uint32_t>(
-                                             std::chrono::steady_clock::now()
-                                                 .time_since_epoch()
-                                                 .count()));
+  const std::uint32_t seed = options_.seed.value_or(
+      offscreen ? 1u
+                : static_cast<std::uint32_t>(
+                      std::chrono::steady_clock::now().time_since_epoch().count()));
   SeedRandomStreams(world, seed);
 
   // The data folder holds the preferences, the analytics lines and the reminder schedule.
@@ -295,8 +293,8 @@ int NativeGame::Run(std::ostream& out, std::ostream& err) {
   int exitCode = 0;
   if (offscreen && !interrupted) {
     if (target.WritePng(options_.screenshotPath, error)) {
-      out << "prismhop: wrote " << options_.screenshotPath << " (" << shotWidth << "x"
-          << shotHeight << ", frame " << frames;
+      out << "prismhop: wrote " << options_.screenshotPath << " (" << shotWidth << "x" << shotHeight
+          << ", frame " << frames;
       if (game::GameManager* gm = game::GameManager::instance.get()) {
         out << ", level " << gm->CURRENT_LEVEL;
       }

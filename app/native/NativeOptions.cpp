@@ -41,7 +41,8 @@ const char* NativeUsage() {
          "  --autopilot K      safe, perfect, human or random: a fake finger plays\n"
          "  --level L          store level L as the level to play first\n"
          "  --seed S           seed of every random draw\n"
-         "  --size WxH         window size in points (450x800), screenshot size in pixels (720x1280)\n"
+         "  --size WxH         window size in points (450x800), screenshot size in pixels "
+         "(720x1280)\n"
          "  --data-dir DIR     preferences, analytics and notifications\n"
          "  --capture FILE     with --frames: write the window's last frame as a PNG\n"
          "  --hidden           never show the window\n";

@@ -20,7 +20,7 @@ struct NativeOptions {
   static constexpr int kDefaultScreenshotFrames = 240;
   // --autopilot K: the fake finger plays (a screenshot always has one; safe unless given).
   std::optional<AutopilotKind> autopilot;
-  std::optional<int> level;          // --level L: stored level to start from
+  std::optional<int> level;           // --level L: stored level to start from
   std::optional<std::uint32_t> seed;  // --seed S (default: 1 offscreen, the clock in a window)
   // --size WxH: the window in points (default 450x800), or the screenshot in pixels (720x1280).
   std::optional<int> width;

@@ -54,9 +54,12 @@ namespace {
 
 const char* ColorName(game::COLOR c) {
   switch (c) {
-    case game::RED: return "RED";
-    case game::GREEN: return "GREEN";
-    case game::BLUE: return "BLUE";
+    case game::RED:
+      return "RED";
+    case game::GREEN:
+      return "GREEN";
+    case game::BLUE:
+      return "BLUE";
   }
   return "?";
 }
@@ -117,8 +120,7 @@ bool WebApp::Start(const std::string& autopilot) {
   }
   emscripten_webgl_make_context_current(context_);
   emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE, &WebApp::OnContextLost);
-  emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_FALSE,
-                                               &WebApp::OnContextRestored);
+  emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_FALSE, &WebApp::OnContextRestored);
   if (!InitRenderer()) {
     prismhop_page_event("error", rendererError_.c_str());
     return false;
@@ -208,7 +210,9 @@ void WebApp::PageShow() {
   UpdatePause();
 }
 
-void WebApp::Focus(bool focused) { world_.QueueFocus(focused); }
+void WebApp::Focus(bool focused) {
+  world_.QueueFocus(focused);
+}
 
 void WebApp::SetOwnsPlay(bool owns) {
   if (owns == ownsPlay_) return;
@@ -330,14 +334,16 @@ const std::string& WebApp::StateJson() {
       // The colour the ball is drawn with (its material), 0..255, for tests that look at pixels.
       if (player->m_renderer && player->m_renderer->sharedMaterial()) {
         const engine::Color c = player->m_renderer->sharedMaterial()->color();
-        const auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+        const auto byte = [](float v) {
+          return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+        };
         s["ball"]["rgb"] = {byte(c.r), byte(c.g), byte(c.b)};
       }
       if (engine::Camera* cam = engine::Camera::main()) {
         const engine::Vec3 sp = cam->WorldToScreenPoint(p);
         // Pixels from the canvas's top-left corner, as a screenshot counts them.
-        s["ballScreen"] = {{"x", sp.x}, {"y", static_cast<float>(screen.height()) - sp.y},
-                           {"depth", sp.z}};
+        s["ballScreen"] = {
+            {"x", sp.x}, {"y", static_cast<float>(screen.height()) - sp.y}, {"depth", sp.z}};
       }
     }
   }

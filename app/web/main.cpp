@@ -16,8 +16,8 @@ prismhop::WebApp* app = nullptr;
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void prismhop_resize(int width, int height, float dpi, float left,
-                                          float right, float top, float bottom) {
+EMSCRIPTEN_KEEPALIVE void prismhop_resize(int width, int height, float dpi, float left, float right,
+                                          float top, float bottom) {
   if (app) app->Resize(width, height, dpi, engine::SafeArea{left, right, top, bottom});
 }
 

@@ -10,7 +10,9 @@ namespace {
 constexpr float kTau = 2.f * std::numbers::pi_v<float>;
 
 // Tessellation is capped so the meshes stay within 16-bit indices (WebGL's cheapest index type).
-int Clamp(int segments, int lo, int hi) { return std::clamp(segments, lo, hi); }
+int Clamp(int segments, int lo, int hi) {
+  return std::clamp(segments, lo, hi);
+}
 
 struct Builder {
   MeshGeometry& g;
@@ -37,12 +39,15 @@ struct Builder {
     for (std::uint16_t i = 0; i < count; ++i) {
       const auto a = static_cast<std::uint16_t>(first + i);
       const auto b = static_cast<std::uint16_t>(first + (i + 1) % count);
-      if (up) Tri(centre, b, a);
-      else Tri(centre, a, b);
+      if (up)
+        Tri(centre, b, a);
+      else
+        Tri(centre, a, b);
     }
   }
   // Vertical walls along a closed outline from y0 to y1, normals from the outline's own normals.
-  void Wall(const std::vector<Vec2>& outline, const std::vector<Vec2>& normals, float y0, float y1) {
+  void Wall(const std::vector<Vec2>& outline, const std::vector<Vec2>& normals, float y0,
+            float y1) {
     const auto count = outline.size();
     const auto first = static_cast<std::uint16_t>(g.vertices.size());
     for (std::size_t i = 0; i < count; ++i) {
@@ -66,7 +71,8 @@ void Sphere(Builder& b, const Mesh& m) {
     const float phi = std::numbers::pi_v<float> * static_cast<float>(j) / static_cast<float>(rings);
     for (int i = 0; i <= around; ++i) {
       const float theta = kTau * static_cast<float>(i) / static_cast<float>(around);
-      const Vec3 unit(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
+      const Vec3 unit(std::sin(phi) * std::cos(theta), std::cos(phi),
+                      std::sin(phi) * std::sin(theta));
       b.Vertex(unit * r, unit / glm::max(r, Vec3(1e-6f)));
     }
   }
@@ -83,11 +89,15 @@ void Sphere(Builder& b, const Mesh& m) {
 // outward normal of each point.
 void RoundedOutline(float hx, float hz, float radius, int perCorner, std::vector<Vec2>& pts,
                     std::vector<Vec2>& normals) {
-  const Vec2 centres[4] = {{hx - radius, hz - radius}, {-(hx - radius), hz - radius},
-                           {-(hx - radius), -(hz - radius)}, {hx - radius, -(hz - radius)}};
+  const Vec2 centres[4] = {{hx - radius, hz - radius},
+                           {-(hx - radius), hz - radius},
+                           {-(hx - radius), -(hz - radius)},
+                           {hx - radius, -(hz - radius)}};
   for (int c = 0; c < 4; ++c) {
     for (int i = 0; i <= perCorner; ++i) {
-      const float a = kTau * 0.25f * (static_cast<float>(c) + static_cast<float>(i) / static_cast<float>(perCorner));
+      const float a =
+          kTau * 0.25f *
+          (static_cast<float>(c) + static_cast<float>(i) / static_cast<float>(perCorner));
       const Vec2 n(std::cos(a), std::sin(a));
       pts.push_back(centres[c] + n * radius);
       normals.push_back(n);
@@ -104,14 +114,15 @@ void RoundedTile(Builder& b, const Mesh& m) {
     // Sharp corners: give each wall its own vertices so the box keeps flat sides.
     const Vec2 n[4] = {{0.f, 1.f}, {-1.f, 0.f}, {0.f, -1.f}, {1.f, 0.f}};
     for (int i = 0; i < 4; ++i) {
-      std::vector<Vec2> side = {pts[static_cast<std::size_t>(i)], pts[static_cast<std::size_t>((i + 1) % 4)]};
+      std::vector<Vec2> side = {pts[static_cast<std::size_t>(i)],
+                                pts[static_cast<std::size_t>((i + 1) % 4)]};
       const auto first = static_cast<std::uint16_t>(b.g.vertices.size());
       for (const Vec2& p : side) {
         b.Vertex({p.x, -hy, p.y}, {n[i].x, 0.f, n[i].y});
         b.Vertex({p.x, hy, p.y}, {n[i].x, 0.f, n[i].y});
       }
-      b.QuadFace(first, static_cast<std::uint16_t>(first + 2), static_cast<std::uint16_t>(first + 3),
-                 static_cast<std::uint16_t>(first + 1));
+      b.QuadFace(first, static_cast<std::uint16_t>(first + 2),
+                 static_cast<std::uint16_t>(first + 3), static_cast<std::uint16_t>(first + 1));
     }
   } else {
     RoundedOutline(hx, hz, radius, Clamp(m.segments, 1, 16), pts, normals);
@@ -146,10 +157,13 @@ void Annulus(Builder& b, float outer, float inner, float y, int n, bool up) {
     b.Vertex({d.x * inner, y, d.y * inner}, normal);
   }
   for (int i = 0; i < n; ++i) {
-    const auto o0 = static_cast<std::uint16_t>(first + 2 * i), i0 = static_cast<std::uint16_t>(o0 + 1);
+    const auto o0 = static_cast<std::uint16_t>(first + 2 * i),
+               i0 = static_cast<std::uint16_t>(o0 + 1);
     const auto o1 = static_cast<std::uint16_t>(o0 + 2), i1 = static_cast<std::uint16_t>(o0 + 3);
-    if (up) b.QuadFace(o0, i0, i1, o1);
-    else b.QuadFace(o0, o1, i1, i0);
+    if (up)
+      b.QuadFace(o0, i0, i1, o1);
+    else
+      b.QuadFace(o0, o1, i1, i0);
   }
 }
 
@@ -215,7 +229,8 @@ void Gem(Builder& b, const Mesh& m) {
   for (int i = 0; i < n; ++i) {
     const float a0 = kTau * static_cast<float>(i) / static_cast<float>(n);
     const float a1 = kTau * static_cast<float>(i + 1) / static_cast<float>(n);
-    const Vec3 p0(std::cos(a0) * r, girdle, std::sin(a0) * r), p1(std::cos(a1) * r, girdle, std::sin(a1) * r);
+    const Vec3 p0(std::cos(a0) * r, girdle, std::sin(a0) * r),
+        p1(std::cos(a1) * r, girdle, std::sin(a1) * r);
     FlatTri(b, top, p1, p0, centre);
     FlatTri(b, bottom, p0, p1, centre);
   }
@@ -241,14 +256,17 @@ void Rock(Builder& b, const Mesh& m) {
     for (int i = 0; i < around; ++i) {
       const float theta = kTau * static_cast<float>(i) / static_cast<float>(around);
       const float k = (j == 0 || j == rings) ? 1.f : 0.75f + 0.25f * Jitter(m.seed, j * around + i);
-      pts.emplace_back(std::sin(phi) * std::cos(theta) * k, std::cos(phi) * k, std::sin(phi) * std::sin(theta) * k);
+      pts.emplace_back(std::sin(phi) * std::cos(theta) * k, std::cos(phi) * k,
+                       std::sin(phi) * std::sin(theta) * k);
     }
   }
   Vec3 lo(1e9f), hi(-1e9f);
   for (const Vec3& p : pts) lo = glm::min(lo, p), hi = glm::max(hi, p);
   const Vec3 span = glm::max(hi - lo, Vec3(1e-6f));
   for (Vec3& p : pts) p = ((p - lo) / span - 0.5f) * m.size;
-  const auto at = [&](int j, int i) { return pts[static_cast<std::size_t>(j * around + (i % around))]; };
+  const auto at = [&](int j, int i) {
+    return pts[static_cast<std::size_t>(j * around + (i % around))];
+  };
   for (int j = 0; j < rings; ++j)
     for (int i = 0; i < around; ++i) {
       const Vec3 a = at(j, i), c = at(j, i + 1), d = at(j + 1, i + 1), e = at(j + 1, i);
@@ -264,15 +282,32 @@ MeshGeometry MeshGeometry::Generate(const Mesh& mesh) {
   MeshGeometry g;
   Builder b{g};
   switch (mesh.kind) {
-    case MeshKind::None: break;
-    case MeshKind::Sphere: Sphere(b, mesh); break;
-    case MeshKind::RoundedTile: RoundedTile(b, mesh); break;
-    case MeshKind::Box: Box(b, mesh); break;
-    case MeshKind::Ring: Ring(b, mesh); break;
-    case MeshKind::Disc: Disc(b, mesh); break;
-    case MeshKind::Quad: Quad(b, mesh); break;
-    case MeshKind::Gem: Gem(b, mesh); break;
-    case MeshKind::Rock: Rock(b, mesh); break;
+    case MeshKind::None:
+      break;
+    case MeshKind::Sphere:
+      Sphere(b, mesh);
+      break;
+    case MeshKind::RoundedTile:
+      RoundedTile(b, mesh);
+      break;
+    case MeshKind::Box:
+      Box(b, mesh);
+      break;
+    case MeshKind::Ring:
+      Ring(b, mesh);
+      break;
+    case MeshKind::Disc:
+      Disc(b, mesh);
+      break;
+    case MeshKind::Quad:
+      Quad(b, mesh);
+      break;
+    case MeshKind::Gem:
+      Gem(b, mesh);
+      break;
+    case MeshKind::Rock:
+      Rock(b, mesh);
+      break;
   }
   if (g.vertices.size() > 65535u) g = MeshGeometry{};
   return g;

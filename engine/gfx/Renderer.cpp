@@ -42,8 +42,18 @@ namespace engine::gfx {
 namespace {
 
 // Shapes the quad program draws (the fragment shader's shape numbers).
-enum class Shape : int { Rect = 0, SoftDisc = 1, Halo = 2, Rounded = 3, Circle = 4, Hand = 5, Arrows = 6,
-                         Perfect = 7, Text = 8, Gem = 9 };
+enum class Shape : int {
+  Rect = 0,
+  SoftDisc = 1,
+  Halo = 2,
+  Rounded = 3,
+  Circle = 4,
+  Hand = 5,
+  Arrows = 6,
+  Perfect = 7,
+  Text = 8,
+  Gem = 9
+};
 
 Shape SpriteShape(const std::string& name) {
   if (name == "rounded") return Shape::Rounded;
@@ -81,12 +91,17 @@ struct GpuMesh {
 struct Program {
   GLuint id = 0;
   GLint viewProjection = -1, eye = -1, fog = -1, fogColor = -1;
-  GLint color = -1, emission = -1, toLight = -1, lightColor = -1, ambient = -1, unlit = -1, rim = -1;
+  GLint color = -1, emission = -1, toLight = -1, lightColor = -1, ambient = -1, unlit = -1,
+        rim = -1;
   GLint top = -1, bottom = -1, fogOn = -1, atlas = -1;
 };
 
-Vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
-Vec3 ToVec3(const Color& c) { return {c.r, c.g, c.b}; }
+Vec4 ToVec4(const Color& c) {
+  return {c.r, c.g, c.b, c.a};
+}
+Vec3 ToVec3(const Color& c) {
+  return {c.r, c.g, c.b};
+}
 
 bool Link(Program& p, const char* vs, const char* fs, const char* name, std::string& error) {
   p.id = BuildProgram(vs, fs, name, error);
@@ -111,7 +126,8 @@ bool Link(Program& p, const char* vs, const char* fs, const char* name, std::str
 }
 
 // Grows a dynamic buffer to hold bytes (doubling, so it settles after warm-up) and uploads them.
-void Upload(GLenum target, GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
+void Upload(GLenum target, GLuint buffer, std::size_t& capacity, const void* data,
+            std::size_t bytes) {
   glBindBuffer(target, buffer);
   if (bytes > capacity) {
     capacity = std::max<std::size_t>(bytes, capacity * 2);
@@ -120,7 +136,9 @@ void Upload(GLenum target, GLuint buffer, std::size_t& capacity, const void* dat
   if (bytes) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
-const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+const void* Offset(std::size_t bytes) {
+  return reinterpret_cast<const void*>(bytes);
+}
 
 }  // namespace
 
@@ -130,7 +148,8 @@ struct Renderer::Impl {
 
   Program background, mesh, trail, quad;
   GLuint emptyVao = 0;
-  GLuint instanceVbo = 0, quadCornerVbo = 0, quadInstanceVbo = 0, quadVao = 0, trailVbo = 0, trailVao = 0;
+  GLuint instanceVbo = 0, quadCornerVbo = 0, quadInstanceVbo = 0, quadVao = 0, trailVbo = 0,
+         trailVao = 0;
   std::size_t instanceCap = 0, quadCap = 0, trailCap = 0;
   GLuint atlasTexture = 0;
   std::unordered_map<Mesh, GpuMesh, MeshHash> meshes;
@@ -178,8 +197,8 @@ struct Renderer::Impl {
   // so that they lie wholly on screen.
   void KeepGlyphsOnScreen(std::size_t first, float depth);
   void BuildScreenQuads(World& world, int width, int height);
-  void AddText(std::vector<QuadInstance>& out, const TextLabel& label, const Basis& basis, float scale,
-               const Rect& box, const Color& fill);
+  void AddText(std::vector<QuadInstance>& out, const TextLabel& label, const Basis& basis,
+               float scale, const Rect& box, const Color& fill);
   // outline: the band's colour; outlinePixels: its width on screen (0: none).
   void AddImage(const Image& image, const Basis& basis, const Rect& rect, const Color& color,
                 const Color& outline, float outlinePixels);
@@ -188,7 +207,9 @@ struct Renderer::Impl {
 };
 
 bool Renderer::Impl::Init(std::string& error) {
-  if (!Link(background, shaders::kBackgroundVertex, shaders::kBackgroundFragment, "background", error)) return false;
+  if (!Link(background, shaders::kBackgroundVertex, shaders::kBackgroundFragment, "background",
+            error))
+    return false;
   if (!Link(mesh, shaders::kMeshVertex, shaders::kMeshFragment, "mesh", error)) return false;
   if (!Link(trail, shaders::kTrailVertex, shaders::kTrailFragment, "trail", error)) return false;
   if (!Link(quad, shaders::kQuadVertex, shaders::kQuadFragment, "quad", error)) return false;
@@ -221,15 +242,18 @@ bool Renderer::Impl::Init(std::string& error) {
   glBindBuffer(GL_ARRAY_BUFFER, trailVbo);
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TrailVertex), Offset(offsetof(TrailVertex, position)));
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(TrailVertex), Offset(offsetof(TrailVertex, color)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TrailVertex),
+                        Offset(offsetof(TrailVertex, position)));
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(TrailVertex),
+                        Offset(offsetof(TrailVertex, color)));
   glBindVertexArray(0);
 
   const BakedFont& font = DefaultFont();
   glGenTextures(1, &atlasTexture);
   glBindTexture(GL_TEXTURE_2D, atlasTexture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.width, font.height, 0, GL_RED, GL_UNSIGNED_BYTE, font.pixels);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.width, font.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+               font.pixels);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -283,15 +307,19 @@ const GpuMesh* Renderer::Impl::MeshFor(const Mesh& m) {
     glGenBuffers(1, &g.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     const std::size_t vbytes = geometry.vertices.size() * sizeof(MeshVertex);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), geometry.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), geometry.vertices.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, position)));
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          Offset(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          Offset(offsetof(MeshVertex, normal)));
     glGenBuffers(1, &g.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     const std::size_t ibytes = geometry.indices.size() * sizeof(std::uint16_t);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), geometry.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), geometry.indices.data(),
+                 GL_STATIC_DRAW);
     for (GLuint a = 2; a <= 5; ++a) {
       glEnableVertexAttribArray(a);
       glVertexAttribDivisor(a, 1);
@@ -319,8 +347,10 @@ void Renderer::Impl::Gather(SceneManager& scenes) {
   scenes.FindFirst<Component>([&](Component& c) {
     if (!c.isActiveAndEnabled()) return false;
     if (auto* t = dynamic_cast<TextLabel*>(&c)) {
-      if (t->screenSpace()) uiElements.push_back(t);
-      else worldLabels.push_back(t);
+      if (t->screenSpace())
+        uiElements.push_back(t);
+      else
+        worldLabels.push_back(t);
     } else if (auto* i = dynamic_cast<Image*>(&c)) {
       uiElements.push_back(i);
     } else if (auto* e = dynamic_cast<ParticleEmitter*>(&c)) {
@@ -361,16 +391,17 @@ void Renderer::Impl::BuildTrails() {
     // The strip runs from the object's current position (newest) through the recorded points.
     const Mat4 toWorld = t->SpaceToWorld();
     trailKnots.clear();
-    trailKnots.push_back({t->transform().position(), ToVec4(t->PointColor(n - 1)), t->PointWidth(n - 1)});
+    trailKnots.push_back(
+        {t->transform().position(), ToVec4(t->PointColor(n - 1)), t->PointWidth(n - 1)});
     for (std::size_t i = n; i-- > 0;)
-      trailKnots.push_back({Vec3(toWorld * Vec4(t->point(i).position, 1.f)), ToVec4(t->PointColor(i)),
-                            t->PointWidth(i)});
+      trailKnots.push_back({Vec3(toWorld * Vec4(t->point(i).position, 1.f)),
+                            ToVec4(t->PointColor(i)), t->PointWidth(i)});
     trailStrip.Build(trailKnots, eye, camRight, trailVertices);
   }
 }
 
-void Renderer::Impl::AddText(std::vector<QuadInstance>& out, const TextLabel& label, const Basis& basis,
-                             float scale, const Rect& box, const Color& fill) {
+void Renderer::Impl::AddText(std::vector<QuadInstance>& out, const TextLabel& label,
+                             const Basis& basis, float scale, const Rect& box, const Color& fill) {
   const BakedFont& font = DefaultFont();
   const std::string& text = label.text();
   if (text.empty() || !(scale > 0.f) || !std::isfinite(scale)) return;
@@ -408,10 +439,12 @@ void Renderer::Impl::AddText(std::vector<QuadInstance>& out, const TextLabel& la
     float baseline = 0.f;
     const float fromTop = static_cast<float>(line) * lineHeight;
     switch (label.verticalAlignment()) {
-      case TextVerticalAlignment::Top: baseline = box.yMax() - font.ascent * scale - fromTop; break;
+      case TextVerticalAlignment::Top:
+        baseline = box.yMax() - font.ascent * scale - fromTop;
+        break;
       case TextVerticalAlignment::Middle:
-        baseline = box.y + 0.5f * box.height + 0.5f * static_cast<float>(lines - 1) * lineHeight - fromTop -
-                   0.5f * capHeight;
+        baseline = box.y + 0.5f * box.height + 0.5f * static_cast<float>(lines - 1) * lineHeight -
+                   fromTop - 0.5f * capHeight;
         break;
       case TextVerticalAlignment::Bottom:
         baseline = box.y - font.descent * scale + static_cast<float>(lines - 1 - line) * lineHeight;
@@ -423,7 +456,8 @@ void Renderer::Impl::AddText(std::vector<QuadInstance>& out, const TextLabel& la
       if (!g) continue;
       if (g->x1 > g->x0) {
         const float w = (g->x1 - g->x0) * scale, h = (g->y1 - g->y0) * scale;
-        const float cx = x + (g->x0 + g->x1) * 0.5f * scale, cy = baseline + (g->y0 + g->y1) * 0.5f * scale;
+        const float cx = x + (g->x0 + g->x1) * 0.5f * scale,
+                    cy = baseline + (g->y0 + g->y1) * 0.5f * scale;
         QuadInstance q;
         q.center = basis.At(cx, cy);
         q.axisX = basis.right * w;
@@ -440,15 +474,16 @@ void Renderer::Impl::AddText(std::vector<QuadInstance>& out, const TextLabel& la
   }
 }
 
-void Renderer::Impl::AddImage(const Image& image, const Basis& basis, const Rect& rect, const Color& color,
-                              const Color& outline, float outlinePixels) {
+void Renderer::Impl::AddImage(const Image& image, const Basis& basis, const Rect& rect,
+                              const Color& color, const Color& outline, float outlinePixels) {
   if (color.a <= 0.f || rect.width == 0.f || rect.height == 0.f) return;
   Shape shape = SpriteShape(image.sprite());
   Rect r = rect;
   float fill = image.fillAmount();
   float method = 0.f;
   switch (image.fillMethod()) {
-    case ImageFillMethod::None: break;
+    case ImageFillMethod::None:
+      break;
     case ImageFillMethod::Horizontal:
       if (shape == Shape::Rounded) {
         // A filled pill stays a pill: shorten the shape instead of cutting it.
@@ -463,8 +498,12 @@ void Renderer::Impl::AddImage(const Image& image, const Basis& basis, const Rect
         method = image.fillOrigin() == 1 ? 2.f : 1.f;
       }
       break;
-    case ImageFillMethod::Vertical: method = image.fillOrigin() == 1 ? 4.f : 3.f; break;
-    case ImageFillMethod::Radial360: method = image.fillClockwise() ? 5.f : 6.f; break;
+    case ImageFillMethod::Vertical:
+      method = image.fillOrigin() == 1 ? 4.f : 3.f;
+      break;
+    case ImageFillMethod::Radial360:
+      method = image.fillClockwise() ? 5.f : 6.f;
+      break;
   }
   if (image.fillMethod() != ImageFillMethod::None && fill <= 0.f) return;
   QuadInstance q;
@@ -472,7 +511,8 @@ void Renderer::Impl::AddImage(const Image& image, const Basis& basis, const Rect
   q.axisX = basis.right * r.width;
   q.axisY = basis.up * r.height;
   q.color = ToVec4(color);
-  q.params = {static_cast<float>(shape), fill, method, std::abs(r.width) / std::max(std::abs(r.height), 1e-6f)};
+  q.params = {static_cast<float>(shape), fill, method,
+              std::abs(r.width) / std::max(std::abs(r.height), 1e-6f)};
   // The shader measures shapes in units of the quad's shorter side; the band grows outwards, so
   // the quad grows with it.
   q.texRect = Vec4(0.f);
@@ -568,7 +608,8 @@ void Renderer::Impl::KeepGlyphsOnScreen(std::size_t first, float depth) {
   Vec2 lo{1e30f}, hi{-1e30f};
   for (std::size_t i = first; i < worldQuads.size(); ++i) {
     const QuadInstance& q = worldQuads[i];
-    for (const Vec2 c : {Vec2(-0.5f, -0.5f), Vec2(0.5f, -0.5f), Vec2(-0.5f, 0.5f), Vec2(0.5f, 0.5f)}) {
+    for (const Vec2 c :
+         {Vec2(-0.5f, -0.5f), Vec2(0.5f, -0.5f), Vec2(-0.5f, 0.5f), Vec2(0.5f, 0.5f)}) {
       const Vec4 clip = viewProjection * Vec4(q.center + q.axisX * c.x + q.axisY * c.y, 1.f);
       if (!(clip.w > 0.f)) return;
       const Vec2 px = (Vec2(clip.x, clip.y) / clip.w * 0.5f + 0.5f) * viewport;
@@ -588,9 +629,11 @@ void Renderer::Impl::BuildScreenQuads(World& world, int width, int height) {
   const Screen& screen = world.screen();
   ScreenMetrics metrics = ScreenMetrics::FromScreen(screen, uiReference);
   // Lay out for the framebuffer actually drawn, keeping the platform's insets in proportion.
-  const float sx = static_cast<float>(width) / metrics.size.x, sy = static_cast<float>(height) / metrics.size.y;
+  const float sx = static_cast<float>(width) / metrics.size.x,
+              sy = static_cast<float>(height) / metrics.size.y;
   metrics.size = {static_cast<float>(width), static_cast<float>(height)};
-  metrics.insetLeft *= sx, metrics.insetRight *= sx, metrics.insetTop *= sy, metrics.insetBottom *= sy;
+  metrics.insetLeft *= sx, metrics.insetRight *= sx, metrics.insetTop *= sy,
+      metrics.insetBottom *= sy;
   metrics.uiScale = ScreenMetrics::ScaleForReference(metrics.size, uiReference);
 
   for (Component* c : uiElements) {
@@ -619,7 +662,8 @@ void Renderer::Impl::BuildScreenQuads(World& world, int width, int height) {
         Color col = image->color();
         if (asShadow) {
           const Color e = shadow->effectColor();
-          col = {e.r, e.g, e.b, e.a * (shadow->useGraphicAlpha() ? std::clamp(col.a, 0.f, 1.f) : 1.f)};
+          col = {e.r, e.g, e.b,
+                 e.a * (shadow->useGraphicAlpha() ? std::clamp(col.a, 0.f, 1.f) : 1.f)};
         }
         col.a = std::clamp(col.a, 0.f, 1.f) * groupAlpha;
         Color edge = image->outlineColor();
@@ -630,10 +674,12 @@ void Renderer::Impl::BuildScreenQuads(World& world, int width, int height) {
         Color col = label->color();
         if (asShadow) {
           const Color e = shadow->effectColor();
-          col = {e.r, e.g, e.b, e.a * (shadow->useGraphicAlpha() ? std::clamp(col.a, 0.f, 1.f) : 1.f)};
+          col = {e.r, e.g, e.b,
+                 e.a * (shadow->useGraphicAlpha() ? std::clamp(col.a, 0.f, 1.f) : 1.f)};
         }
         col.a = std::clamp(col.a, 0.f, 1.f) * groupAlpha;
-        AddText(screenQuads, *label, b, label->fontSize() * metrics.uiScale / DefaultFont().em, rect, col);
+        AddText(screenQuads, *label, b, label->fontSize() * metrics.uiScale / DefaultFont().em,
+                rect, col);
       }
     };
     if (shadow) {
@@ -652,24 +698,32 @@ void Renderer::Impl::DrawQuads(std::size_t count, std::size_t firstInstance) {
   glBindBuffer(GL_ARRAY_BUFFER, quadInstanceVbo);
   const std::size_t base = firstInstance * sizeof(QuadInstance);
   const GLsizei stride = sizeof(QuadInstance);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(QuadInstance, center)));
-  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(QuadInstance, axisX)));
-  glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(QuadInstance, axisY)));
-  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(QuadInstance, color)));
-  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(QuadInstance, params)));
-  glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(QuadInstance, texRect)));
-  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(QuadInstance, outline)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        Offset(base + offsetof(QuadInstance, center)));
+  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
+                        Offset(base + offsetof(QuadInstance, axisX)));
+  glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride,
+                        Offset(base + offsetof(QuadInstance, axisY)));
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
+                        Offset(base + offsetof(QuadInstance, color)));
+  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
+                        Offset(base + offsetof(QuadInstance, params)));
+  glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                        Offset(base + offsetof(QuadInstance, texRect)));
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                        Offset(base + offsetof(QuadInstance, outline)));
   glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
   ++stats.drawCalls;
   stats.instances += static_cast<int>(count);
 }
 
-
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 
 // The renderer must go before its context (or be told OnContextLost first): it deletes its GL
 // objects in whatever context is current.
-Renderer::~Renderer() { impl_->Release(); }
+Renderer::~Renderer() {
+  impl_->Release();
+}
 
 bool Renderer::Init(std::string& error) {
   impl_->Release();  // a second Init rebuilds rather than leaking the first set
@@ -681,11 +735,17 @@ bool Renderer::Init(std::string& error) {
   return true;
 }
 
-bool Renderer::initialized() const { return impl_->initialized; }
+bool Renderer::initialized() const {
+  return impl_->initialized;
+}
 
-void Renderer::OnContextLost() { impl_->Forget(); }
+void Renderer::OnContextLost() {
+  impl_->Forget();
+}
 
-const FrameStats& Renderer::stats() const { return impl_->stats; }
+const FrameStats& Renderer::stats() const {
+  return impl_->stats;
+}
 
 void Renderer::SetUiReferenceSize(const Vec2& size) {
   if (size.x > 0.f && size.y > 0.f) impl_->uiReference = size;
@@ -808,7 +868,8 @@ void Renderer::Render(World& world, int framebufferWidth, int framebufferHeight,
       glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
       const std::size_t base = d.batchFirst[i] * sizeof(Mat4);
       for (GLuint col = 0; col < 4; ++col)
-        glVertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4), Offset(base + col * sizeof(Vec4)));
+        glVertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+                              Offset(base + col * sizeof(Vec4)));
       glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_SHORT, nullptr,
                               static_cast<GLsizei>(batch.renderers.size()));
       ++d.stats.drawCalls;
@@ -852,11 +913,13 @@ void Renderer::Render(World& world, int framebufferWidth, int framebufferHeight,
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.quadCap), nullptr, GL_DYNAMIC_DRAW);
     }
     if (worldCount)
-      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(worldCount * sizeof(QuadInstance)),
+      glBufferSubData(GL_ARRAY_BUFFER, 0,
+                      static_cast<GLsizeiptr>(worldCount * sizeof(QuadInstance)),
                       d.worldQuads.data());
     if (!d.screenQuads.empty())
       glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(worldCount * sizeof(QuadInstance)),
-                      static_cast<GLsizeiptr>(d.screenQuads.size() * sizeof(QuadInstance)), d.screenQuads.data());
+                      static_cast<GLsizeiptr>(d.screenQuads.size() * sizeof(QuadInstance)),
+                      d.screenQuads.data());
     d.stats.bytesUploaded += bytes;
 
     glUseProgram(d.quad.id);
@@ -881,7 +944,8 @@ void Renderer::Render(World& world, int framebufferWidth, int framebufferHeight,
     if (!d.screenQuads.empty()) {
       glDisable(GL_DEPTH_TEST);
       // Pixels, bottom-left origin, to clip space.
-      const Mat4 ortho = glm::ortho(0.f, static_cast<float>(width), 0.f, static_cast<float>(height), -1.f, 1.f);
+      const Mat4 ortho =
+          glm::ortho(0.f, static_cast<float>(width), 0.f, static_cast<float>(height), -1.f, 1.f);
       glUniformMatrix4fv(d.quad.viewProjection, 1, GL_FALSE, &ortho[0][0]);
       glUniform1f(d.quad.fogOn, 0.f);
       d.DrawQuads(d.screenQuads.size(), worldCount);

@@ -4,18 +4,18 @@ namespace engine::gfx::shaders {
 
 // Fog shared by the world programs: x start, y end, z density, w mode (0 none, 1 linear, 2 exp,
 // 3 exp squared), as Fog::Amount computes it.
-#define PRISMHOP_FOG_GLSL                                                   \
-  "uniform vec4 uFog;\n"                                                    \
-  "uniform vec3 uFogColor;\n"                                               \
-  "float FogAmount(float d) {\n"                                            \
-  "  if (uFog.w < 0.5) return 0.0;\n"                                       \
-  "  if (uFog.w < 1.5) {\n"                                                 \
-  "    float span = uFog.y - uFog.x;\n"                                     \
-  "    if (span <= 0.0) return d >= uFog.y ? 1.0 : 0.0;\n"                  \
-  "    return clamp((d - uFog.x) / span, 0.0, 1.0);\n"                      \
-  "  }\n"                                                                   \
-  "  float k = uFog.z * d;\n"                                               \
-  "  return uFog.w < 2.5 ? 1.0 - exp(-k) : 1.0 - exp(-k * k);\n"            \
+#define PRISMHOP_FOG_GLSL                                        \
+  "uniform vec4 uFog;\n"                                         \
+  "uniform vec3 uFogColor;\n"                                    \
+  "float FogAmount(float d) {\n"                                 \
+  "  if (uFog.w < 0.5) return 0.0;\n"                            \
+  "  if (uFog.w < 1.5) {\n"                                      \
+  "    float span = uFog.y - uFog.x;\n"                          \
+  "    if (span <= 0.0) return d >= uFog.y ? 1.0 : 0.0;\n"       \
+  "    return clamp((d - uFog.x) / span, 0.0, 1.0);\n"           \
+  "  }\n"                                                        \
+  "  float k = uFog.z * d;\n"                                    \
+  "  return uFog.w < 2.5 ? 1.0 - exp(-k) : 1.0 - exp(-k * k);\n" \
   "}\n"
 
 const char* const kBackgroundVertex = R"(#version 300 es

@@ -1,5 +1,5 @@
-// Shaders: the GLSL ES 3.00 source of the renderer's programs; the same text compiles on OpenGL ES 3
-// and WebGL2.
+// Shaders: the GLSL ES 3.00 source of the renderer's programs; the same text compiles on OpenGL ES
+// 3 and WebGL2.
 #pragma once
 
 namespace engine::gfx::shaders {

@@ -29,7 +29,9 @@ World& World::Current() {
   return *gCurrent;
 }
 
-bool World::Exists() { return gCurrent != nullptr; }
+bool World::Exists() {
+  return gCurrent != nullptr;
+}
 
 void World::RegisterStaticReset(std::function<void()> reset) {
   StaticResets().push_back(std::move(reset));
@@ -63,9 +65,15 @@ World::~World() {
   gCurrent = nullptr;
 }
 
-void World::QueuePause(bool paused) { appEvents_.push_back({AppEventKind::Pause, paused}); }
-void World::QueueFocus(bool focused) { appEvents_.push_back({AppEventKind::Focus, focused}); }
-void World::QueueQuit() { appEvents_.push_back({AppEventKind::Quit, true}); }
+void World::QueuePause(bool paused) {
+  appEvents_.push_back({AppEventKind::Pause, paused});
+}
+void World::QueueFocus(bool focused) {
+  appEvents_.push_back({AppEventKind::Focus, focused});
+}
+void World::QueueQuit() {
+  appEvents_.push_back({AppEventKind::Quit, true});
+}
 
 void World::Frame(double realSeconds) {
   // Platform events.

@@ -1,5 +1,5 @@
-// BackgroundGradient: a two-colour vertical gradient drawn behind the scene, bottom of the screen to
-// the top.
+// BackgroundGradient: a two-colour vertical gradient drawn behind the scene, bottom of the screen
+// to the top.
 #pragma once
 
 #include <algorithm>

@@ -1,4 +1,5 @@
-// Bounds: an axis-aligned box (centre and half extents), the shape culling and visibility tests use.
+// Bounds: an axis-aligned box (centre and half extents), the shape culling and visibility tests
+// use.
 #pragma once
 
 #include "engine/math/Math.h"

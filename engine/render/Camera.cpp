@@ -29,7 +29,9 @@ Camera* Camera::main() {
   return scenes.FindFirst<Camera>([](const Camera& c) { return c.isActiveAndEnabled(); });
 }
 
-void Camera::SetFieldOfView(float degrees) { fieldOfView_ = std::clamp(degrees, 1.f, 179.f); }
+void Camera::SetFieldOfView(float degrees) {
+  fieldOfView_ = std::clamp(degrees, 1.f, 179.f);
+}
 
 float Camera::FieldOfViewAt(float aspect) const {
   if (!(minimumAspect_ > 0.f) || !(aspect > 0.f) || aspect >= minimumAspect_) return fieldOfView_;
@@ -43,7 +45,9 @@ void Camera::SetNearClipPlane(float distance) {
   far_ = std::max(far_, near_ * 1.001f);
 }
 
-void Camera::SetFarClipPlane(float distance) { far_ = std::max(distance, near_ * 1.001f); }
+void Camera::SetFarClipPlane(float distance) {
+  far_ = std::max(distance, near_ * 1.001f);
+}
 
 void Camera::SetScreenSize(int width, int height) {
   pixelWidth_ = std::max(width, 1);

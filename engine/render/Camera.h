@@ -1,5 +1,5 @@
-// Camera: a perspective view of the scene — field of view, clip planes, the screen it draws to — and
-// the conversions between world, screen and view that game code and the renderer need.
+// Camera: a perspective view of the scene — field of view, clip planes, the screen it draws to —
+// and the conversions between world, screen and view that game code and the renderer need.
 //
 // Conventions (the whole engine uses them):
 //  - World and view space are left-handed: x right, y up, z forward. The camera looks along the +z
@@ -48,7 +48,9 @@ class Camera : public Component {
   int pixelWidth() const { return pixelWidth_; }
   int pixelHeight() const { return pixelHeight_; }
   void SetScreenSize(int width, int height);
-  float aspect() const { return static_cast<float>(pixelWidth_) / static_cast<float>(pixelHeight_); }
+  float aspect() const {
+    return static_cast<float>(pixelWidth_) / static_cast<float>(pixelHeight_);
+  }
 
   Color backgroundColor() const { return backgroundColor_; }
   void SetBackgroundColor(const Color& c) { backgroundColor_ = c; }
@@ -68,7 +70,8 @@ class Camera : public Component {
   // The world point at depth screen.z in front of the camera, under pixel (screen.x, screen.y).
   // Pixels outside the screen are allowed: they extend the same view outwards.
   Vec3 ScreenToWorldPoint(const Vec3& screen) const;
-  // The ray from the near plane through the pixel (screen.z is ignored), pointing away from the eye.
+  // The ray from the near plane through the pixel (screen.z is ignored), pointing away from the
+  // eye.
   Ray ScreenPointToRay(const Vec3& screen) const;
   // Pixels to the 0..1 viewport square and back (z passes through unchanged).
   Vec3 ScreenToViewportPoint(const Vec3& screen) const;

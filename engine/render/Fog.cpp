@@ -5,7 +5,9 @@
 
 namespace engine {
 
-void Fog::Refresh() { applied_ = pending_; }
+void Fog::Refresh() {
+  applied_ = pending_;
+}
 
 float Fog::Amount(float distance) const {
   const float d = std::max(distance, 0.f);

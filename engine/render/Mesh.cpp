@@ -9,7 +9,9 @@ namespace {
 std::size_t Mix(std::size_t h, std::size_t v) {
   return h ^ (v + std::size_t{0x9e3779b9u} + (h << 6) + (h >> 2));
 }
-std::size_t HashFloat(float f) { return std::hash<float>{}(f); }
+std::size_t HashFloat(float f) {
+  return std::hash<float>{}(f);
+}
 }  // namespace
 
 Mesh Mesh::Sphere(float radius, int segments) {

@@ -1,6 +1,7 @@
 // Mesh: which procedural shape a renderer draws — a kind plus its parameters, nothing more. The
-// geometry itself is generated (once per distinct Mesh) by the renderer in engine/gfx, so this stays a
-// small value that is cheap to copy, compare and hash (it is half of an instancing batch key).
+// geometry itself is generated (once per distinct Mesh) by the renderer in engine/gfx, so this
+// stays a small value that is cheap to copy, compare and hash (it is half of an instancing batch
+// key).
 //
 // Shapes are centred on the object's origin. Flat shapes lie in the object's xz plane (facing +y,
 // like the track) except Quad, which stands in the xy plane facing -z (towards a camera looking

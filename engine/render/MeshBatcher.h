@@ -1,5 +1,5 @@
-// MeshBatcher: gathers the mesh renderers drawn this frame into batches of one mesh and one material,
-// so the renderer issues one (instanced) draw per batch however many objects share it.
+// MeshBatcher: gathers the mesh renderers drawn this frame into batches of one mesh and one
+// material, so the renderer issues one (instanced) draw per batch however many objects share it.
 //
 // Batches come in the order their first renderer was created, renderers within a batch likewise,
 // so frames are drawn the same way every time. Storage is kept from frame to frame: once the scene

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/platform/World.h"
+#include "engine/scene/Transform.h"
 #include "engine/services/Random.h"
 #include "engine/services/Services.h"
-#include "engine/scene/Transform.h"
 
 namespace engine {
 
@@ -27,9 +27,13 @@ void ParticleEmitter::Clear() {
   emitDebt_ = 0.f;
 }
 
-int ParticleEmitter::Emit(int n) { return EmitAt(n, transform().position()); }
+int ParticleEmitter::Emit(int n) {
+  return EmitAt(n, transform().position());
+}
 
-int ParticleEmitter::Emit(int n, const Vec3& worldPosition) { return EmitAt(n, worldPosition); }
+int ParticleEmitter::Emit(int n, const Vec3& worldPosition) {
+  return EmitAt(n, worldPosition);
+}
 
 int ParticleEmitter::EmitAt(int n, const Vec3& worldCenter) {
   if (n <= 0) return 0;

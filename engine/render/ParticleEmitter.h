@@ -35,14 +35,14 @@ class ParticleEmitter : public Component {
   static constexpr float kGravity = 9.81f;
 
   struct Particle {
-    Vec3 position;     // world, or local to the emitter in Local space
-    Vec3 velocity;     // world units per second, in the same space
+    Vec3 position;  // world, or local to the emitter in Local space
+    Vec3 velocity;  // world units per second, in the same space
     Color startColor;
-    Color color;       // startColor x colorOverLifetime at the current age
+    Color color;  // startColor x colorOverLifetime at the current age
     float startSize;
-    float size;        // world units across
-    float age;         // seconds
-    float lifetime;    // seconds
+    float size;      // world units across
+    float age;       // seconds
+    float lifetime;  // seconds
   };
 
   explicit ParticleEmitter(std::size_t capacity = 1000);

@@ -10,7 +10,8 @@ namespace engine {
 
 struct Plane {
   Vec3 normal{0.f, 1.f, 0.f};  // unit length
-  float distance = 0.f;        // signed offset: points p on the plane satisfy dot(normal, p) + distance = 0
+  float distance =
+      0.f;  // signed offset: points p on the plane satisfy dot(normal, p) + distance = 0
 
   Plane() = default;
   Plane(const Vec3& n, float d) : normal(n), distance(d) {}
@@ -26,8 +27,8 @@ struct Plane {
 };
 
 // The six planes of a camera's view volume, in the order left, right, bottom, top, near, far, each
-// with its normal pointing into the volume (a point is inside when it is on the positive side of all
-// six).
+// with its normal pointing into the volume (a point is inside when it is on the positive side of
+// all six).
 using FrustumPlanes = std::array<Plane, 6>;
 
 // True when the box lies inside the planes or crosses them. Conservative, as culling wants: a box

@@ -20,7 +20,9 @@ struct Rect {
   Vec2 max() const { return {x + width, y + height}; }
   Vec2 size() const { return {width, height}; }
   Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-  bool Contains(const Vec2& p) const { return p.x >= x && p.x <= xMax() && p.y >= y && p.y <= yMax(); }
+  bool Contains(const Vec2& p) const {
+    return p.x >= x && p.x <= xMax() && p.y >= y && p.y <= yMax();
+  }
   Rect Scaled(float s) const { return {x * s, y * s, width * s, height * s}; }
   friend bool operator==(const Rect&, const Rect&) = default;
 };

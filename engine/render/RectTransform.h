@@ -44,7 +44,9 @@ class RectTransform : public Component {
   // The element's rectangle in UI units, bottom-left origin of the screen.
   Rect LayoutRect(const ScreenMetrics& screen) const;
   // The same in pixels.
-  Rect ScreenRect(const ScreenMetrics& screen) const { return LayoutRect(screen).Scaled(screen.uiScale); }
+  Rect ScreenRect(const ScreenMetrics& screen) const {
+    return LayoutRect(screen).Scaled(screen.uiScale);
+  }
   // The element's size in UI units.
   Vec2 Size(const ScreenMetrics& screen) const { return LayoutRect(screen).size(); }
 

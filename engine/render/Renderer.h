@@ -3,12 +3,12 @@
 //
 // Material semantics, as game code expects them:
 //  - sharedMaterial() is the material the renderer draws with; SetSharedMaterial(m) makes it draw
-//    with m (null: draws nothing). Renderers holding the same material are drawn together and follow
-//    every change made to it.
+//    with m (null: draws nothing). Renderers holding the same material are drawn together and
+//    follow every change made to it.
 //  - material() gives the renderer its own copy on the first call (a Clone of the shared material,
-//    or a fresh white material when there is none) and installs it as the renderer's material; later
-//    calls return that same copy. From then on the renderer no longer follows the material it was
-//    cloned from, and no other renderer follows its copy. SetSharedMaterial drops the copy.
+//    or a fresh white material when there is none) and installs it as the renderer's material;
+//    later calls return that same copy. From then on the renderer no longer follows the material it
+//    was cloned from, and no other renderer follows its copy. SetSharedMaterial drops the copy.
 //
 // The visible flag is the component's enabled flag under its own name: a hidden renderer is simply
 // a disabled component, and it is drawn only when it is live (enabled and its object active).

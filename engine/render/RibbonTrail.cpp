@@ -8,7 +8,9 @@
 namespace engine {
 
 namespace {
-double Now() { return World::Current().time().time(); }
+double Now() {
+  return World::Current().time().time();
+}
 }  // namespace
 
 RibbonTrail::RibbonTrail(std::size_t capacity) : ring_(std::max<std::size_t>(capacity, 2)) {}

@@ -1,5 +1,5 @@
-// ScreenMetrics: the screen a HUD is laid out on — its size in pixels, the safe-area insets (notches,
-// rounded corners, home bar) and how many pixels one UI unit covers.
+// ScreenMetrics: the screen a HUD is laid out on — its size in pixels, the safe-area insets
+// (notches, rounded corners, home bar) and how many pixels one UI unit covers.
 #pragma once
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-// Shadow: a drop shadow under a screen element (text or image) — the element drawn again, offset and
-// in the effect colour, behind itself.
+// Shadow: a drop shadow under a screen element (text or image) — the element drawn again, offset
+// and in the effect colour, behind itself.
 #pragma once
 
 #include "engine/math/Math.h"

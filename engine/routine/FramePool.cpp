@@ -24,7 +24,9 @@ FreeLists& Lists() {
   return lists;
 }
 
-std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule; }
+std::size_t ClassOf(std::size_t size) {
+  return (size + kGranule - 1) / kGranule;
+}
 
 // Under AddressSanitizer every frame goes to the heap, so a routine used after its end is caught.
 #if defined(__SANITIZE_ADDRESS__)
@@ -50,7 +52,7 @@ void* FramePool::Allocate(std::size_t size) {
     list.pop_back();
     return block;
   }
-  return ::operator new(c * kGranule);
+  return ::operator new(c* kGranule);
 }
 
 void FramePool::Release(void* block, std::size_t size) {

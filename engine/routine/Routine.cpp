@@ -21,10 +21,18 @@ void WaitAwaiter::await_suspend(coro::coroutine_handle<>) {
   if (RoutineScheduler* s = RoutineScheduler::current()) s->SetWaitOfCurrent(wait);
 }
 
-WaitAwaiter NextFrame() { return {Wait{WaitKind::NextFrame, 0.0, {}}}; }
-WaitAwaiter EndOfFrame() { return {Wait{WaitKind::EndOfFrame, 0.0, {}}}; }
-WaitAwaiter Seconds(double seconds) { return {Wait{WaitKind::Seconds, seconds, {}}}; }
-WaitAwaiter RealSeconds(double seconds) { return {Wait{WaitKind::RealSeconds, seconds, {}}}; }
+WaitAwaiter NextFrame() {
+  return {Wait{WaitKind::NextFrame, 0.0, {}}};
+}
+WaitAwaiter EndOfFrame() {
+  return {Wait{WaitKind::EndOfFrame, 0.0, {}}};
+}
+WaitAwaiter Seconds(double seconds) {
+  return {Wait{WaitKind::Seconds, seconds, {}}};
+}
+WaitAwaiter RealSeconds(double seconds) {
+  return {Wait{WaitKind::RealSeconds, seconds, {}}};
+}
 WaitAwaiter Until(std::function<bool()> predicate) {
   return {Wait{WaitKind::Until, 0.0, std::move(predicate)}};
 }

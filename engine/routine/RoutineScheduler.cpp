@@ -11,7 +11,9 @@ namespace {
 constexpr double kEpsilon = 1e-7;
 }
 
-RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+RoutineScheduler::~RoutineScheduler() {
+  StopEverything();
+}
 
 RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
   Routine::Handle h = routine.Release();
@@ -42,9 +44,9 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 }
 
 std::size_t RoutineScheduler::runningCount() const {
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const auto& e) {
-    return !e->done && !e->stopRequested;
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(entries_.begin(), entries_.end(),
+                    [](const auto& e) { return !e->done && !e->stopRequested; }));
 }
 
 void RoutineScheduler::Kill(Entry& e) {

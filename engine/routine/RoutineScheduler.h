@@ -45,10 +45,10 @@ class RoutineScheduler {
     Routine::Handle handle;
     Component* owner = nullptr;
     Wait wait;
-    std::int64_t waitFrame = 0;     // frame in which the wait began
-    bool waitBeganAtEnd = false;    // the wait began during the end-of-frame phase
-    double deadline = 0.0;          // for time waits, on the wait's own clock
-    bool chained = false;           // the time wait follows a time wait ended this frame
+    std::int64_t waitFrame = 0;   // frame in which the wait began
+    bool waitBeganAtEnd = false;  // the wait began during the end-of-frame phase
+    double deadline = 0.0;        // for time waits, on the wait's own clock
+    bool chained = false;         // the time wait follows a time wait ended this frame
     // The deadline of the time wait that resumed the routine last, for chaining.
     double lastScaledDeadline = -1.0, lastRealDeadline = -1.0;
     std::int64_t lastDeadlineFrame = -1;

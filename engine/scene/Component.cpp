@@ -7,9 +7,13 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+  return gameObject_->transform();
+}
 
-World& Component::world() const { return World::Current(); }
+World& Component::world() const {
+  return World::Current();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
@@ -28,8 +32,12 @@ RoutineHandle Component::StartRoutine(Routine routine) {
   return world().routines().Start(std::move(routine), this);
 }
 
-void Component::StopRoutine(RoutineHandle handle) { world().routines().Stop(handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+  world().routines().Stop(handle);
+}
 
-void Component::StopAllRoutines() { world().routines().StopAll(this); }
+void Component::StopAllRoutines() {
+  world().routines().StopAll(this);
+}
 
 }  // namespace engine

@@ -72,11 +72,11 @@ class Component {
   std::uint64_t creationIndex_ = 0;
   int updateOrder_ = 0;
   bool enabled_ = true;
-  bool created_ = false;      // the creation step has been reached (Awake may wait for activation)
-  bool awoken_ = false;       // Awake has run
-  bool enableSent_ = false;   // OnEnable was sent and no OnDisable since
-  bool started_ = false;      // Start has run
-  bool destroyed_ = false;    // OnDestroy has run; no further callbacks
+  bool created_ = false;     // the creation step has been reached (Awake may wait for activation)
+  bool awoken_ = false;      // Awake has run
+  bool enableSent_ = false;  // OnEnable was sent and no OnDisable since
+  bool started_ = false;     // Start has run
+  bool destroyed_ = false;   // OnDestroy has run; no further callbacks
 };
 
 }  // namespace engine

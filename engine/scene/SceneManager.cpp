@@ -11,13 +11,17 @@ namespace engine {
 
 SceneManager::SceneManager(World& world) : world_(world) {}
 
-SceneManager::~SceneManager() { DestroyAll(); }
+SceneManager::~SceneManager() {
+  DestroyAll();
+}
 
 void SceneManager::RegisterScene(const std::string& name, SceneBuilder builder) {
   builders_[name] = std::move(builder);
 }
 
-void SceneManager::LoadScene(const std::string& name) { ActivateScene(name); }
+void SceneManager::LoadScene(const std::string& name) {
+  ActivateScene(name);
+}
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
   auto op = std::make_shared<AsyncOperation>();
@@ -329,8 +333,7 @@ void SceneManager::BroadcastPause(bool paused) {
 void SceneManager::BroadcastFocus(bool focused) {
   ++iterating_;
   for (std::size_t i = 0; i < components_.size(); ++i)
-    if (Component* c = components_[i]; c && c->isActiveAndEnabled())
-      c->OnApplicationFocus(focused);
+    if (Component* c = components_[i]; c && c->isActiveAndEnabled()) c->OnApplicationFocus(focused);
   --iterating_;
 }
 

@@ -127,10 +127,10 @@ class SceneManager {
   static inline ObjectId nextId_ = 1;
   std::uint64_t nextCreationIndex_ = 1;
   std::unordered_map<ObjectId, std::unique_ptr<GameObject>> alive_;
-  std::vector<GameObject*> roots_;           // every root, in creation order
-  std::vector<Component*> components_;       // creation order; null slots compacted per frame
+  std::vector<GameObject*> roots_;      // every root, in creation order
+  std::vector<Component*> components_;  // creation order; null slots compacted per frame
   bool componentsDirty_ = false;
-  std::vector<GameObject*> pendingCreation_; // objects of the open batch
+  std::vector<GameObject*> pendingCreation_;  // objects of the open batch
   int batchDepth_ = 0;
   std::vector<GameObject*> pendingDestroy_;
   // Children being walked by SendActivation (a stack shared by its recursion, kept between calls

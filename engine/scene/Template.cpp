@@ -29,8 +29,12 @@ void Destroy(GameObject* object) {
   if (object) World::Current().scenes().Destroy(*object);
 }
 
-void DontDestroyOnLoad(GameObject& object) { World::Current().scenes().DontDestroyOnLoad(object); }
+void DontDestroyOnLoad(GameObject& object) {
+  World::Current().scenes().DontDestroyOnLoad(object);
+}
 
-bool IsObjectAlive(ObjectId id) { return World::Exists() && World::Current().scenes().IsAlive(id); }
+bool IsObjectAlive(ObjectId id) {
+  return World::Exists() && World::Current().scenes().IsAlive(id);
+}
 
 }  // namespace engine

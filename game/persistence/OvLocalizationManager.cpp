@@ -4,11 +4,17 @@
 
 namespace game {
 
-void OvLocalizationManager::Awake() { instance = this; }
+void OvLocalizationManager::Awake() {
+  instance = this;
+}
 
-std::string OvLocalizationManager::Translate(const std::string& s) const { return s; }
+std::string OvLocalizationManager::Translate(const std::string& s) const {
+  return s;
+}
 
-void OvLocalizationManager::ResetStatics() { instance.Reset(); }
+void OvLocalizationManager::ResetStatics() {
+  instance.Reset();
+}
 
 PRISMHOP_STATIC_RESET(OvLocalizationManager, &OvLocalizationManager::ResetStatics)
 

@@ -35,11 +35,17 @@ void OvUtils::SceneLoaded(const std::string& /*scene*/) {
   if (OnSceneLoaded) OnSceneLoaded->Raise();
 }
 
-float OvUtils::RandomValue() { return Random->ValueExclusive(); }
+float OvUtils::RandomValue() {
+  return Random->ValueExclusive();
+}
 
-float OvUtils::RandomRange(float min, float max) { return (max - min) * Random->ValueExclusive() + min; }
+float OvUtils::RandomRange(float min, float max) {
+  return (max - min) * Random->ValueExclusive() + min;
+}
 
-int OvUtils::RandomRange(int min, int max) { return Random->Range(min, max); }
+int OvUtils::RandomRange(int min, int max) {
+  return Random->Range(min, max);
+}
 
 namespace {
 
@@ -80,9 +86,15 @@ bool OvUtils::SupportVibration() {
   return engine::World::Current().services().haptics().canVibrate();
 }
 
-float OvUtils::X(const engine::Transform* t) { return t ? t->position().x : 0.f; }
-float OvUtils::Y(const engine::Transform* t) { return t ? t->position().y : 0.f; }
-float OvUtils::Z(const engine::Transform* t) { return t ? t->position().z : 0.f; }
+float OvUtils::X(const engine::Transform* t) {
+  return t ? t->position().x : 0.f;
+}
+float OvUtils::Y(const engine::Transform* t) {
+  return t ? t->position().y : 0.f;
+}
+float OvUtils::Z(const engine::Transform* t) {
+  return t ? t->position().z : 0.f;
+}
 
 void OvUtils::ResetStatics() {
   Random = std::make_unique<engine::Random>();

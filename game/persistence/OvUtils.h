@@ -22,10 +22,10 @@ namespace game {
 // What the frame setup asks of the renderer and the frame loop; the renderer reads it when it
 // builds its targets.
 struct QualitySettings {
-  int antiAliasing = 0;                 // MSAA sample count; 0 off
+  int antiAliasing = 0;  // MSAA sample count; 0 off
   bool anisotropicFiltering = false;
   int shadowCascades = 0;
-  int vSyncCount = 1;                   // frames per vertical blank; 0 off
+  int vSyncCount = 1;  // frames per vertical blank; 0 off
   // Physics never steps on its own (only queries), and frame steps are not capped: both values are
   // far beyond any real frame.
   float fixedDeltaTime = 16666.666f;

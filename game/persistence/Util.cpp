@@ -18,31 +18,49 @@
 namespace game {
 
 namespace {
-engine::Prefs& Store() { return engine::World::Current().services().prefs(); }
-engine::Random& EngineRandom() { return engine::World::Current().services().random(); }
+engine::Prefs& Store() {
+  return engine::World::Current().services().prefs();
+}
+engine::Random& EngineRandom() {
+  return engine::World::Current().services().random();
+}
 }  // namespace
 
-int Util::GetDiamond() { return Store().GetInt(kDiamondKey, 0); }
-void Util::SetDiamond(int diamond) { Store().SetInt(kDiamondKey, diamond); }
+int Util::GetDiamond() {
+  return Store().GetInt(kDiamondKey, 0);
+}
+void Util::SetDiamond(int diamond) {
+  Store().SetInt(kDiamondKey, diamond);
+}
 
-int Util::GetLastScore() { return Store().GetInt(kLastScoreKey, 0); }
+int Util::GetLastScore() {
+  return Store().GetInt(kLastScoreKey, 0);
+}
 void Util::SetLastScore(int score) {
   Store().SetInt(kLastScoreKey, score);
   SetBestScore(score);
 }
 
-int Util::GetBestScore() { return Store().GetInt(kBestScoreKey, 0); }
+int Util::GetBestScore() {
+  return Store().GetInt(kBestScoreKey, 0);
+}
 void Util::SetBestScore(int score) {
   if (GetBestScore() < score) Store().SetInt(kBestScoreKey, score);
 }
 
-int Util::GetCumulatedScore() { return Store().GetInt(kCumulatedScoreKey, 0); }
+int Util::GetCumulatedScore() {
+  return Store().GetInt(kCumulatedScoreKey, 0);
+}
 void Util::SetCumulatedScore(int lastScore) {
   // A lifetime total near INT_MAX stops there rather than wrapping negative.
   Store().SetInt(kCumulatedScoreKey, SaturatingAdd(GetCumulatedScore(), lastScore));
 }
-void Util::ForceCumulatedScore(int scoreForced) { Store().SetInt(kCumulatedScoreKey, scoreForced); }
-void Util::ResetCumulatedScore() { Store().DeleteKey(kCumulatedScoreKey); }
+void Util::ForceCumulatedScore(int scoreForced) {
+  Store().SetInt(kCumulatedScoreKey, scoreForced);
+}
+void Util::ResetCumulatedScore() {
+  Store().DeleteKey(kCumulatedScoreKey);
+}
 
 namespace {
 
@@ -104,7 +122,9 @@ void Util::SetScaleX(engine::RectTransform* rect, float scale) {
   t.SetLocalScale({scale, s.y, s.z});
 }
 
-void Util::ResetStatics() { random = std::make_unique<engine::Random>(); }
+void Util::ResetStatics() {
+  random = std::make_unique<engine::Random>();
+}
 
 PRISMHOP_STATIC_RESET(Util, &Util::ResetStatics)
 

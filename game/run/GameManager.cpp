@@ -35,7 +35,9 @@ PRISMHOP_STATIC_RESET(GameManager, &GameManager::ResetStatics)
 
 namespace {
 
-engine::World& W() { return engine::World::Current(); }
+engine::World& W() {
+  return engine::World::Current();
+}
 
 float MenuScore() {
   return MenuManager::instance ? static_cast<float>(MenuManager::instance->score) : 0.f;
@@ -50,9 +52,13 @@ void GameManager::ResetStatics() {
   instance.Reset();
 }
 
-int GameManager::SafeLevel() const { return CURRENT_LEVEL < 1 ? 1 : CURRENT_LEVEL; }
+int GameManager::SafeLevel() const {
+  return CURRENT_LEVEL < 1 ? 1 : CURRENT_LEVEL;
+}
 
-float GameManager::BallZ() const { return player ? player->transform().position().z : 0.f; }
+float GameManager::BallZ() const {
+  return player ? player->transform().position().z : 0.f;
+}
 
 std::string GameManager::FormatLevel(int value) {
   // 64 bits so that the magnitude of the smallest int still fits.
@@ -62,7 +68,8 @@ std::string GameManager::FormatLevel(int value) {
   return v < 0 ? "-" + digits : digits;
 }
 
-// ---- Creation ------------------------------------------------------------------------------------
+// ---- Creation
+// ------------------------------------------------------------------------------------
 
 void GameManager::Awake() {
   instance = this;
@@ -103,7 +110,8 @@ void GameManager::Awake() {
   if (player) player->color(colors[0]);
   isGameOver = true;
 
-  if (player && cam) zDist = glm::distance(player->transform().position(), cam->transform().position());
+  if (player && cam)
+    zDist = glm::distance(player->transform().position(), cam->transform().position());
 
   OvUtils::Shuffle(colors);
 
@@ -113,7 +121,9 @@ void GameManager::Awake() {
   listBots.clear();
 }
 
-void GameManager::Start() { StartRoutine(StartRun()); }
+void GameManager::Start() {
+  StartRoutine(StartRun());
+}
 
 engine::Routine GameManager::StartRun() {
   if (ColorManager::instance) ColorManager::instance->InitColor(CURRENT_LEVEL);
@@ -164,7 +174,8 @@ engine::Routine GameManager::StartRun() {
   }
 }
 
-// ---- Play ----------------------------------------------------------------------------------------
+// ---- Play
+// ----------------------------------------------------------------------------------------
 
 void GameManager::StartTheGame() {
   if (ZintaraHelper::instance) ZintaraHelper::instance->OnNewGameStart();
@@ -189,7 +200,8 @@ void GameManager::OnSuccess() {
   MenuManager::OnSuccess();
   W().services().haptics().Success();
   W().tweens()
-      .DelayedCall(2.f, [this] { DOGameOver(); }, /*unscaledTime=*/true)
+      .DelayedCall(
+          2.f, [this] { DOGameOver(); }, /*unscaledTime=*/true)
       .SetTarget(this)
       .BindTo(gameObject());
 }
@@ -288,7 +300,8 @@ void GameManager::OnDestroy() {
   gestures.onSwipeEnd.Remove(this, &GameManager::OnSwipeEnd);
 }
 
-// ---- Beat ----------------------------------------------------------------------------------------
+// ---- Beat
+// ----------------------------------------------------------------------------------------
 
 float GameManager::DefaultBounceForLevel(int L) {
   return std::max(0.5f, 0.7f - static_cast<float>(L) / 150.f);
@@ -308,7 +321,9 @@ float GameManager::speedBounceInSecondes_max() {
   return m_speedBounceInSecondes_max;
 }
 
-float GameManager::ratioSpeed() { return speedBounceInSeconds / speedBounceInSecondes_default(); }
+float GameManager::ratioSpeed() {
+  return speedBounceInSeconds / speedBounceInSecondes_default();
+}
 
 void GameManager::Update() {
   float progress = BallZ() / targetPosZ;  // 0 while the finish is not known (+infinity)
@@ -331,7 +346,8 @@ void GameManager::DOSpeedBounce() {
       .BindTo(gameObject());
 }
 
-// ---- Steering ------------------------------------------------------------------------------------
+// ---- Steering
+// ------------------------------------------------------------------------------------
 
 float GameManager::RatioWidthFor(float pixelWidth, float dpi) {
   // A screen that cannot tell its size gets the tablet gain rather than NaN.
@@ -372,7 +388,8 @@ void GameManager::OnSwipe(engine::Vec2 position) {
 
 void GameManager::OnSwipeEnd(engine::Vec2 /*position*/) {}
 
-// ---- Race ranking and fever: places kept for the variants that fill them -------------------------
+// ---- Race ranking and fever: places kept for the variants that fill them
+// -------------------------
 
 void GameManager::ONBOUNCE() {
   if (raceIsDone || !isRaceMode) return;
@@ -381,12 +398,18 @@ void GameManager::ONBOUNCE() {
 
 std::string GameManager::GetFeverLeter() const {
   switch (feverCount) {
-    case 0: return "F";
-    case 1: return "E";
-    case 2: return "V";
-    case 3: return "E";
-    case 4: return "R";
-    default: return "";
+    case 0:
+      return "F";
+    case 1:
+      return "E";
+    case 2:
+      return "V";
+    case 3:
+      return "E";
+    case 4:
+      return "R";
+    default:
+      return "";
   }
 }
 

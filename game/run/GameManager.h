@@ -88,8 +88,8 @@ class GameManager : public engine::Component {
   bool isGameOver = false;
   int m_diamondCount = 0;
   engine::Color textScoreColore{0.5f, 0.5f, 0.5f, 1.f};  // nothing reads it
-  std::vector<std::string> perfectMessages{"great",     "wonderful", "awesome",     "perfect",
-                                           "gorgeous",  "terrific",  "marvelous",   "fabulous",
+  std::vector<std::string> perfectMessages{"great",     "wonderful",   "awesome",   "perfect",
+                                           "gorgeous",  "terrific",    "marvelous", "fabulous",
                                            "fantastic", "spectacular", "splendid"};
   float width = 0.f;       // screen width in inches
   float ratioWidth = 0.f;  // swipe gain, 2..4

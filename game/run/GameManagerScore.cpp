@@ -78,8 +78,8 @@ void GameManager::OnCombo() {
 
   tweenerCombo =
       tweens
-          .To([this] { return speedBounceInSeconds; }, [this](float v) { speedBounceInSeconds = v; },
-              speedBounceInSecondes_max(), 0.1f)
+          .To([this] { return speedBounceInSeconds; },
+              [this](float v) { speedBounceInSeconds = v; }, speedBounceInSecondes_max(), 0.1f)
           .SetEase(engine::Ease::Linear)
           .SetTarget(this)
           .BindTo(gameObject())
@@ -99,19 +99,18 @@ void GameManager::OnCombo() {
                   .SetDelay(delay)
                   .SetEase(engine::Ease::Linear);
             }
-            _tweenerCombo =
-                tm.To([this] { return speedBounceInSeconds; },
-                      [this](float v) { speedBounceInSeconds = v; },
-                      speedBounceInSecondes_default(), 2.f)
-                    .SetDelay(delay)
-                    .SetEase(engine::Ease::Linear)
-                    .SetTarget(this)
-                    .BindTo(gameObject())
-                    .OnComplete([this] {
-                      if (speedParticle) speedParticle->SetActive(false);
-                      if (cam) cam->SetFieldOfView(camFieldOfViewTargetNormal);
-                      speedBounceInSeconds = speedBounceInSecondes_default();
-                    });
+            _tweenerCombo = tm.To([this] { return speedBounceInSeconds; },
+                                  [this](float v) { speedBounceInSeconds = v; },
+                                  speedBounceInSecondes_default(), 2.f)
+                                .SetDelay(delay)
+                                .SetEase(engine::Ease::Linear)
+                                .SetTarget(this)
+                                .BindTo(gameObject())
+                                .OnComplete([this] {
+                                  if (speedParticle) speedParticle->SetActive(false);
+                                  if (cam) cam->SetFieldOfView(camFieldOfViewTargetNormal);
+                                  speedBounceInSeconds = speedBounceInSecondes_default();
+                                });
           });
 }
 
@@ -137,7 +136,9 @@ std::string GameManager::GetPerfectMessage() {
   return perfectMessages[static_cast<std::size_t>(perfectMessageCount % n)];
 }
 
-int GameManager::diamondCount() const { return m_diamondCount; }
+int GameManager::diamondCount() const {
+  return m_diamondCount;
+}
 
 void GameManager::diamondCount(int value) {
   m_diamondCount = value;

@@ -23,7 +23,9 @@ namespace game {
 
 namespace {
 
-float R(float a, float b) { return Util::GetRandomNumber(a, b); }
+float R(float a, float b) {
+  return Util::GetRandomNumber(a, b);
+}
 
 bool Contains(const std::vector<COLOR>& list, COLOR c) {
   return std::find(list.begin(), list.end(), c) != list.end();
@@ -31,9 +33,10 @@ bool Contains(const std::vector<COLOR>& list, COLOR c) {
 
 }  // namespace
 
-// ---- Level size ----------------------------------------------------------------------------------
-// 64-bit intermediates: 5·L + 10 passes the int range from L = 429496729 on, while both results
-// stay small (numOfSwitcher is about 0.92·L, numBetweenSwitcher settles at 5), so no cap is needed.
+// ---- Level size
+// ---------------------------------------------------------------------------------- 64-bit
+// intermediates: 5·L + 10 passes the int range from L = 429496729 on, while both results stay small
+// (numOfSwitcher is about 0.92·L, numBetweenSwitcher settles at 5), so no cap is needed.
 
 int GameManager::NumOfSwitcherForLevel(int L) {
   const std::int64_t l = std::max(1, L);
@@ -45,13 +48,18 @@ int GameManager::NumBetweenSwitcherForLevel(int L) {
   return static_cast<int>((5 * l + 10) / NumOfSwitcherForLevel(L));
 }
 
-int GameManager::numOfSwitcher() const { return NumOfSwitcherForLevel(SafeLevel()); }
+int GameManager::numOfSwitcher() const {
+  return NumOfSwitcherForLevel(SafeLevel());
+}
 
-int GameManager::numBetweenSwitcher() const { return NumBetweenSwitcherForLevel(SafeLevel()); }
+int GameManager::numBetweenSwitcher() const {
+  return NumBetweenSwitcherForLevel(SafeLevel());
+}
 
-// ---- The fill ------------------------------------------------------------------------------------
-// The row and gate counts saturate: a level in the hundreds of millions has more rows (5·L + 10)
-// than an int holds, so no count may wrap, even though no run lasts long enough to get there.
+// ---- The fill
+// ------------------------------------------------------------------------------------ The row and
+// gate counts saturate: a level in the hundreds of millions has more rows (5·L + 10) than an int
+// holds, so no count may wrap, even though no run lasts long enough to get there.
 
 void GameManager::OnDespawnPlatform() {
   PoolManager* pool = PoolManager::instance.get();
@@ -94,7 +102,8 @@ void GameManager::OnDespawnPlatform() {
   }
 }
 
-// ---- Gates ---------------------------------------------------------------------------------------
+// ---- Gates
+// ---------------------------------------------------------------------------------------
 
 Switcher* GameManager::SpawnSwitcher() {
   PoolManager* pool = PoolManager::instance.get();
@@ -134,7 +143,8 @@ Switcher* GameManager::SpawnSwitcher() {
   return s;
 }
 
-// ---- Rows ----------------------------------------------------------------------------------------
+// ---- Rows
+// ----------------------------------------------------------------------------------------
 
 void GameManager::SpawnPlatforms() {
   PoolManager* pool = PoolManager::instance.get();
@@ -222,7 +232,8 @@ void GameManager::SpawnPlatforms() {
 
     // At most one item per row, only on a shown pad of the gate's colour, never on a first row.
     if (canSpawn && p->m_color == G && !justSpawnSwitcher && !alreadySpawnItem) {
-      const float perfectBase = isFlatVersion ? 2.f * static_cast<float>(NUMBER_OF_LOSE) + 40.f : 10.f;
+      const float perfectBase =
+          isFlatVersion ? 2.f * static_cast<float>(NUMBER_OF_LOSE) + 40.f : 10.f;
       if (R(0.f, 100.f) < perfectBase + (z - lastPerfectSpritePosition)) {
         p->canEnablePerfectSprite = true;
         alreadySpawnItem = true;
@@ -251,7 +262,8 @@ void GameManager::SpawnPlatforms() {
 
   // The first row of a section is all of the gate's colour (heights stay as laid).
   if (g->listPlatforms.size() <= 4) {
-    for (std::size_t i = 0; i < 3 && i < g->listPlatforms.size(); ++i) g->listPlatforms[i]->color(G);
+    for (std::size_t i = 0; i < 3 && i < g->listPlatforms.size(); ++i)
+      g->listPlatforms[i]->color(G);
   }
 
   if (Trace::enabled() && g->listPlatforms.size() >= 3)

@@ -21,14 +21,18 @@ float Pitch() {
   return d > 0.f ? d : 4.f;
 }
 
-int RowOf(float localZ) { return static_cast<int>(std::lround(localZ / Pitch())); }
+int RowOf(float localZ) {
+  return static_cast<int>(std::lround(localZ / Pitch()));
+}
 
 int Score() {
   MenuManager* menu = MenuManager::instance.get();
   return menu ? menu->score : 0;
 }
 
-std::string ColorName(int c) { return ToString(static_cast<COLOR>(c)); }
+std::string ColorName(int c) {
+  return ToString(static_cast<COLOR>(c));
+}
 
 const char* ItemOf(const Platform& p) {
   if (p.canEnablePerfectSprite) return "perfect";
@@ -91,12 +95,9 @@ void Landing(const char* piece, engine::Vec3 at, COLOR ball, int pieceColor, con
 void Pickup(const char* item, engine::Vec3 at) {
   Trace::Emit([&] {
     GameManager* gm = GameManager::instance.get();
-    return json{{"ev", "pickup"},
-                {"frame", engine::World::Current().time().frameCount()},
-                {"item", item},
-                {"x", at.x},
-                {"z", at.z},
-                {"diamonds", gm ? gm->diamondCount() : 0}};
+    return json{{"ev", "pickup"}, {"frame", engine::World::Current().time().frameCount()},
+                {"item", item},   {"x", at.x},
+                {"z", at.z},      {"diamonds", gm ? gm->diamondCount() : 0}};
   });
 }
 

@@ -26,7 +26,9 @@ GameAssets& GameAssets::Get() {
   return *slot;
 }
 
-void GameAssets::ResetStatics() { Slot().reset(); }
+void GameAssets::ResetStatics() {
+  Slot().reset();
+}
 
 GameAssets::GameAssets() {
   const engine::Color grey{0.6f, 0.6f, 0.6f, 1.f};

@@ -130,11 +130,11 @@ Hud BuildHud(ColorManager& colors) {
   menu->textBestScore = UiText(best, "BEST: 0", 56.f, {1.f, 1.f, 1.f, 0.85f});
 
   // The diamonds picked up so far: a gem, and the count to its left.
-  GameObject& gem = UiElement("DiamondIcon", canvas, {1.f, 1.f}, {-56.f, -240.f}, {60.f, 60.f},
-                              {1.f, 0.5f});
+  GameObject& gem =
+      UiElement("DiamondIcon", canvas, {1.f, 1.f}, {-56.f, -240.f}, {60.f, 60.f}, {1.f, 0.5f});
   UiImage(gem, "gem", {0.62f, 0.95f, 1.f, 1.f}, 5.f);
-  GameObject& diamonds = UiElement("Diamonds", canvas, {1.f, 1.f}, {-132.f, -240.f}, {220.f, 70.f},
-                                   {1.f, 0.5f});
+  GameObject& diamonds =
+      UiElement("Diamonds", canvas, {1.f, 1.f}, {-132.f, -240.f}, {220.f, 70.f}, {1.f, 0.5f});
   hud.diamondText = UiText(diamonds, "0", 54.f, {0.62f, 0.95f, 1.f, 1.f});
   hud.diamondText->SetAlignment(engine::TextAlignment::Right);
 

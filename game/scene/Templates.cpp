@@ -36,8 +36,8 @@ engine::MeshRenderer* AddMesh(GameObject& g, const engine::Mesh& mesh,
 }
 
 // A short upward spray, the look of a splash or a burst.
-engine::ParticleEmitter* AddBurst(GameObject& g, std::size_t capacity, float speed,
-                                  float lifetime, float size) {
+engine::ParticleEmitter* AddBurst(GameObject& g, std::size_t capacity, float speed, float lifetime,
+                                  float size) {
   auto* e = g.AddComponent<engine::ParticleEmitter>(capacity);
   e->SetShape(engine::ParticleShape::Cone);
   e->SetConeAngle(35.f);

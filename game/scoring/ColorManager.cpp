@@ -24,7 +24,9 @@ void SetOutline(const ColorManager::MaterialPtr& m, const engine::Color& c) {
   if (m) m->SetColor("_OutlineColor", c);
 }
 
-engine::Log& GameLog() { return engine::World::Current().services().log(); }
+engine::Log& GameLog() {
+  return engine::World::Current().services().log();
+}
 
 }  // namespace
 
@@ -120,7 +122,9 @@ void ColorManager::SetColorBackgroundTop(const engine::Color& color) {
     g->SetTopColor(color.WithAlpha(1.f));
 }
 
-void ColorManager::ResetStatics() { instance.Reset(); }
+void ColorManager::ResetStatics() {
+  instance.Reset();
+}
 
 PRISMHOP_STATIC_RESET(ColorManager, &ColorManager::ResetStatics)
 

@@ -4,9 +4,13 @@
 
 namespace game {
 
-void DataFolder::Set(std::filesystem::path folder) { folder_ = std::move(folder); }
+void DataFolder::Set(std::filesystem::path folder) {
+  folder_ = std::move(folder);
+}
 
-std::filesystem::path DataFolder::Get() { return folder_ ? *folder_ : Default(); }
+std::filesystem::path DataFolder::Get() {
+  return folder_ ? *folder_ : Default();
+}
 
 std::filesystem::path DataFolder::Default() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
@@ -16,6 +20,8 @@ std::filesystem::path DataFolder::Default() {
   return std::filesystem::path(".");
 }
 
-void DataFolder::Clear() { folder_.reset(); }
+void DataFolder::Clear() {
+  folder_.reset();
+}
 
 }  // namespace game

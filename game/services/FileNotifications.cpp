@@ -80,7 +80,9 @@ FileNotifications::FileNotifications(std::filesystem::path file, engine::FileSys
   Load();
 }
 
-std::filesystem::path FileNotifications::DefaultPath() { return DataFolder::Get() / kFileName; }
+std::filesystem::path FileNotifications::DefaultPath() {
+  return DataFolder::Get() / kFileName;
+}
 
 void FileNotifications::CancelAllDisplayed() {
   // Nothing is ever on display in these builds; the clear is kept in the file all the same, so a

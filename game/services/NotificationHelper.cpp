@@ -10,7 +10,9 @@ namespace game {
 
 namespace {
 
-engine::Services& Svc() { return engine::World::Current().services(); }
+engine::Services& Svc() {
+  return engine::World::Current().services();
+}
 
 // Texts go through the translator when one is in the scene; the keys are the texts otherwise.
 std::string Translate(const std::string& key) {
@@ -21,7 +23,9 @@ std::string Translate(const std::string& key) {
 
 }  // namespace
 
-void NotificationHelper::Start() { StartRoutine(SetupRoutine()); }
+void NotificationHelper::Start() {
+  StartRoutine(SetupRoutine());
+}
 
 engine::Routine NotificationHelper::SetupRoutine() {
   co_await engine::RealSeconds(0.3);
@@ -36,7 +40,9 @@ engine::DateTime NotificationHelper::GetNextDay(int day) const {
   return Svc().clock().Now().Date().AddDays(day).AddHours(19);
 }
 
-void NotificationHelper::ResetAppBadgeIcon() { Svc().notifications().CancelAllDisplayed(); }
+void NotificationHelper::ResetAppBadgeIcon() {
+  Svc().notifications().CancelAllDisplayed();
+}
 
 void NotificationHelper::RegisterForNotif() {}
 

@@ -153,7 +153,9 @@ void Quillo::OnGameFinished(bool levelComplete, float score, const std::string& 
   sdk->Report(std::move(line));
 }
 
-std::filesystem::path Quillo::FilePath() { return DataFolder::Get() / kFileName; }
+std::filesystem::path Quillo::FilePath() {
+  return DataFolder::Get() / kFileName;
+}
 
 void Quillo::Report(nlohmann::json line) {
   line["time"] = IsoNow();
@@ -171,7 +173,7 @@ void Quillo::Report(nlohmann::json line) {
     if (!errorLogged_) {
       errorLogged_ = true;
       engine::World::Current().services().log().Warning("analytics: " + failure +
-                                                         " (further reports dropped quietly)");
+                                                        " (further reports dropped quietly)");
     }
   }
   // The trace sees what the SDK was told, whether or not the sink took it.

@@ -20,7 +20,8 @@ void ZintaraHelper::Awake() {
   engine::DontDestroyOnLoad(gameObject());
   instance = this;
   OvUtils::InitFrameRate();
-  // A free function rather than this object: the listener stays for the process, as the bridge does.
+  // A free function rather than this object: the listener stays for the process, as the bridge
+  // does.
   OvUtils::OnSceneLoaded->Add(&OvUtils::InitFrameRate);
 }
 
@@ -38,20 +39,30 @@ void ZintaraHelper::OnNewGameStart() {
   prefs.SetInt(GAME_COUNT, SaturatingIncrement(prefs.GetInt(GAME_COUNT, 0)));
 }
 
-void ZintaraHelper::SavePrefs() { engine::World::Current().services().prefs().Save(); }
+void ZintaraHelper::SavePrefs() {
+  engine::World::Current().services().prefs().Save();
+}
 
-void ZintaraHelper::OnApplicationQuit() { SavePrefs(); }
+void ZintaraHelper::OnApplicationQuit() {
+  SavePrefs();
+}
 
 void ZintaraHelper::OnDestroy() {
   SavePrefs();
   if (instance.get() == this) instance.Reset();
 }
 
-void ZintaraHelper::OnApplicationPause(bool /*paused*/) { SavePrefs(); }
+void ZintaraHelper::OnApplicationPause(bool /*paused*/) {
+  SavePrefs();
+}
 
-void ZintaraHelper::OnApplicationFocus(bool /*focused*/) { SavePrefs(); }
+void ZintaraHelper::OnApplicationFocus(bool /*focused*/) {
+  SavePrefs();
+}
 
-void ZintaraHelper::ResetStatics() { instance.Reset(); }
+void ZintaraHelper::ResetStatics() {
+  instance.Reset();
+}
 
 PRISMHOP_STATIC_RESET(ZintaraHelper, &ZintaraHelper::ResetStatics)
 

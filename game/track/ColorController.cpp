@@ -47,7 +47,9 @@ void ColorController::color(COLOR value) {
   OnSetColor(m_color);
 }
 
-bool ColorController::m_rendererEnabled() const { return m_renderer && m_renderer->visible(); }
+bool ColorController::m_rendererEnabled() const {
+  return m_renderer && m_renderer->visible();
+}
 
 void ColorController::m_rendererEnabled(bool value) {
   if (!m_renderer) return;
@@ -93,9 +95,13 @@ void ColorController::OnDespawn() {
   if (GameManager* gm = GameManager::instance.get()) gm->OnDespawnPlatform();
 }
 
-void ColorController::OnSceneLoaded(const std::string& /*scene*/) { Reset(); }
+void ColorController::OnSceneLoaded(const std::string& /*scene*/) {
+  Reset();
+}
 
-void ColorController::OnSceneWillLoad() { Reset(); }
+void ColorController::OnSceneWillLoad() {
+  Reset();
+}
 
 void ColorController::Reset() {
   if (m_renderer) {
@@ -104,7 +110,8 @@ void ColorController::Reset() {
   }
   gameObject().SetActive(false);
   // Back under the pool object, or the old scene would take the piece down with it.
-  if (PoolManager* pool = PoolManager::instance.get()) transform().SetParent(&pool->transform(), true);
+  if (PoolManager* pool = PoolManager::instance.get())
+    transform().SetParent(&pool->transform(), true);
 }
 
 void ColorController::OnEnable() {}

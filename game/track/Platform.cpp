@@ -294,7 +294,8 @@ void Platform::OnEnable() {
   if (m_renderer) {
     // A random turn about the vertical axis, so the rows do not all look alike.
     m_renderer->transform().SetLocalEulerAngles(engine::Vec3(0.f));
-    m_renderer->transform().SetEulerAngles(engine::Vec3(0.f, Util::GetRandomNumber(0.f, 360.f), 0.f));
+    m_renderer->transform().SetEulerAngles(
+        engine::Vec3(0.f, Util::GetRandomNumber(0.f, 360.f), 0.f));
     if (landingSurface) landingSurface->SetRotation(m_renderer->transform().rotation());
   }
 }
@@ -376,7 +377,8 @@ void Platform::Reset() {
 
   if (jumpEffectTransform) {
     engine::DOKill(*jumpEffectTransform);
-    if (jumpEffectRenderer) world().tweens().Kill(static_cast<const engine::Renderer*>(jumpEffectRenderer));
+    if (jumpEffectRenderer)
+      world().tweens().Kill(static_cast<const engine::Renderer*>(jumpEffectRenderer));
     jumpEffectTransform->SetLocalScale(kJumpRestScale);
     jumpEffectTransform->gameObject().SetActive(false);
   }

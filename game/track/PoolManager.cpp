@@ -40,7 +40,9 @@ T* FirstFree(const std::vector<T*>& list) {
   return nullptr;
 }
 
-bool NoScoreTexts() { return GameManager::isFlatVersion && GameManager::isRaceMode; }
+bool NoScoreTexts() {
+  return GameManager::isFlatVersion && GameManager::isRaceMode;
+}
 
 }  // namespace
 
@@ -60,7 +62,9 @@ void PoolManager::Awake() {
   for (int i = 0; i < kInitialExplosions; ++i) CreateExplosion();
 }
 
-void PoolManager::Start() { StartRoutine(SubscribeNextFrame()); }
+void PoolManager::Start() {
+  StartRoutine(SubscribeNextFrame());
+}
 
 engine::Routine PoolManager::SubscribeNextFrame() {
   co_await engine::NextFrame();
@@ -68,9 +72,15 @@ engine::Routine PoolManager::SubscribeNextFrame() {
   if (OvUtils::OnSceneLoaded) OvUtils::OnSceneLoaded->Add(this, &PoolManager::OnSceneLoaded);
 }
 
-Platform* PoolManager::CreatePlatform() { return MakePooled(platformPrefab, platforms); }
-Switcher* PoolManager::CreateSwitcher() { return MakePooled(platformSwitcherPrefab, platformSwitchers); }
-TextScore* PoolManager::CreateTextScore() { return MakePooled(textScorePrefab, textScores); }
+Platform* PoolManager::CreatePlatform() {
+  return MakePooled(platformPrefab, platforms);
+}
+Switcher* PoolManager::CreateSwitcher() {
+  return MakePooled(platformSwitcherPrefab, platformSwitchers);
+}
+TextScore* PoolManager::CreateTextScore() {
+  return MakePooled(textScorePrefab, textScores);
+}
 engine::ParticleEmitter* PoolManager::CreateExplosion() {
   return MakePooled(explosionParticlePrefab, explosionParticles);
 }
@@ -126,7 +136,9 @@ void PoolManager::OnSceneLoaded() {
     if (e) e->gameObject().SetActive(false);
 }
 
-void PoolManager::ResetStatics() { instance.Reset(); }
+void PoolManager::ResetStatics() {
+  instance.Reset();
+}
 
 PRISMHOP_STATIC_RESET(PoolManager, &PoolManager::ResetStatics)
 

@@ -76,7 +76,8 @@ void Switcher::SetAsLast() {
   if (textMesh) textMesh->SetText("");
   if (arrival) arrival->SetActive(true);
   // The marker's own material copy, so the palette material of the gate stays as it is.
-  if (engine::Renderer* marker = RendererOf(arrival)) marker->material()->SetColor(m_rendererColor());
+  if (engine::Renderer* marker = RendererOf(arrival))
+    marker->material()->SetColor(m_rendererColor());
   m_isEndPlatform = true;
   runtrace::Gate(*this, "finish");
 }

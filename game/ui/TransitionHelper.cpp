@@ -7,8 +7,7 @@
 
 namespace game {
 
-engine::Routine TransitionHelper::Transition(float totalTime,
-                                             std::function<void(float)> transition,
+engine::Routine TransitionHelper::Transition(float totalTime, std::function<void(float)> transition,
                                              std::function<void()> callback) {
   engine::Time& time = engine::World::Current().time();
   const double start = time.time();

@@ -25,7 +25,7 @@ constexpr int kLast = 126;
 
 struct Glyph {
   float advance = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // pixels, y up from the baseline
-  int ax = 0, ay = 0, w = 0, h = 0;                    // place in the atlas
+  int ax = 0, ay = 0, w = 0, h = 0;                   // place in the atlas
 };
 
 }  // namespace
@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fontbake: cannot read %s\n", argv[1]);
     return 1;
   }
-  std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
   stbtt_fontinfo info;
   if (!stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
     std::fprintf(stderr, "fontbake: %s is not a TrueType font\n", argv[1]);
@@ -59,8 +60,8 @@ int main(int argc, char** argv) {
     stbtt_GetCodepointHMetrics(&info, c, &adv, &lsb);
     g.advance = static_cast<float>(adv) * scale;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetCodepointSDF(&info, scale, c, kPadding, 128,
-                                               128.f / static_cast<float>(kPadding), &w, &h, &xoff, &yoff);
+    unsigned char* sdf = stbtt_GetCodepointSDF(
+        &info, scale, c, kPadding, 128, 128.f / static_cast<float>(kPadding), &w, &h, &xoff, &yoff);
     if (!sdf) continue;
     bitmaps[static_cast<size_t>(c - kFirst)] = sdf;
     if (penX + w + 1 > kAtlasWidth) {
@@ -98,7 +99,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::fprintf(out, "// Written by tools/fontbake from %s; do not edit.\n", argv[1]);
-  std::fprintf(out, "#include \"engine/gfx/FontAtlas.h\"\n\nnamespace engine::gfx {\nnamespace {\n");
+  std::fprintf(out,
+               "#include \"engine/gfx/FontAtlas.h\"\n\nnamespace engine::gfx {\nnamespace {\n");
   std::fprintf(out, "const unsigned char kPixels[] = {\n");
   for (size_t i = 0; i < atlas.size(); ++i) {
     std::fprintf(out, "%u,", static_cast<unsigned>(atlas[i]));
@@ -114,12 +116,14 @@ int main(int argc, char** argv) {
   }
   std::fprintf(out, "};\n}  // namespace\n\n");
   std::fprintf(out,
-               "const BakedFont& DefaultFont() {\n  static const BakedFont font{%d, %d, kPixels, %.4ff, %.4ff, "
-               "%.4ff, %.4ff, %.4ff, %.4ff, %d, %d, kGlyphs};\n  return font;\n}\n\n}  // namespace engine::gfx\n",
-               kAtlasWidth, atlasH, kPixelHeight, scale / stbtt_ScaleForMappingEmToPixels(&info, 1.f),
-               static_cast<float>(ascent) * scale,
-               static_cast<float>(descent) * scale, static_cast<float>(lineGap) * scale,
-               static_cast<float>(kPadding), kFirst, kLast);
+               "const BakedFont& DefaultFont() {\n  static const BakedFont font{%d, %d, kPixels, "
+               "%.4ff, %.4ff, "
+               "%.4ff, %.4ff, %.4ff, %.4ff, %d, %d, kGlyphs};\n  return font;\n}\n\n}  // "
+               "namespace engine::gfx\n",
+               kAtlasWidth, atlasH, kPixelHeight,
+               scale / stbtt_ScaleForMappingEmToPixels(&info, 1.f),
+               static_cast<float>(ascent) * scale, static_cast<float>(descent) * scale,
+               static_cast<float>(lineGap) * scale, static_cast<float>(kPadding), kFirst, kLast);
   std::fclose(out);
   return 0;
 }

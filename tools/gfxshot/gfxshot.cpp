@@ -39,18 +39,21 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (a == "--out") prefix = next();
+    if (a == "--out")
+      prefix = next();
     else if (a == "--size") {
       if (std::sscanf(next().c_str(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
         std::cerr << "gfxshot: --size wants WxH\n";
         return 2;
       }
-    } else if (a == "--level") level = std::atoi(next().c_str());
-    else if (a == "--seed") seed = static_cast<unsigned>(std::strtoul(next().c_str(), nullptr, 10));
+    } else if (a == "--level")
+      level = std::atoi(next().c_str());
+    else if (a == "--seed")
+      seed = static_cast<unsigned>(std::strtoul(next().c_str(), nullptr, 10));
     else if (a == "--autopilot") {
       const std::string k = next();
-      kind = k == "perfect" ? prismhop::AutopilotKind::Perfect
-             : k == "human" ? prismhop::AutopilotKind::Human
+      kind = k == "perfect"  ? prismhop::AutopilotKind::Perfect
+             : k == "human"  ? prismhop::AutopilotKind::Human
              : k == "random" ? prismhop::AutopilotKind::Random
                              : prismhop::AutopilotKind::Safe;
     } else if (a == "--frames") {

@@ -28,11 +28,13 @@ namespace {
 EGLDisplay OpenDisplay() {
   // Mesa's surfaceless platform needs no X server; the default display is the fallback (Xvfb).
   const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-  if (extensions && std::string(extensions).find("EGL_MESA_platform_surfaceless") != std::string::npos) {
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+  if (extensions &&
+      std::string(extensions).find("EGL_MESA_platform_surfaceless") != std::string::npos) {
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (getPlatformDisplay) {
-      EGLDisplay d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+      EGLDisplay d =
+          getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
       if (d != EGL_NO_DISPLAY && eglInitialize(d, nullptr, nullptr)) return d;
     }
   }
@@ -43,13 +45,15 @@ EGLDisplay OpenDisplay() {
 
 }  // namespace
 
-OffscreenContext::~OffscreenContext() { Destroy(); }
+OffscreenContext::~OffscreenContext() {
+  Destroy();
+}
 
 void OffscreenContext::Destroy() {
   if (context_) {
     auto display = static_cast<EGLDisplay>(display_);
-    if (eglMakeCurrent(display, static_cast<EGLSurface>(surface_), static_cast<EGLSurface>(surface_),
-                       static_cast<EGLContext>(context_))) {
+    if (eglMakeCurrent(display, static_cast<EGLSurface>(surface_),
+                       static_cast<EGLSurface>(surface_), static_cast<EGLContext>(context_))) {
       const GLuint rbs[3] = {colorRb_, depthRb_, resolveRb_};
       glDeleteRenderbuffers(3, rbs);
       const GLuint fbos[2] = {drawFbo_, resolveFbo_};
@@ -82,8 +86,18 @@ bool OffscreenContext::Create(int width, int height, std::string& error, int sam
     Destroy();
     return false;
   }
-  const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
-                                  EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+  const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
+                                  EGL_PBUFFER_BIT,
+                                  EGL_RENDERABLE_TYPE,
+                                  EGL_OPENGL_ES3_BIT,
+                                  EGL_RED_SIZE,
+                                  8,
+                                  EGL_GREEN_SIZE,
+                                  8,
+                                  EGL_BLUE_SIZE,
+                                  8,
+                                  EGL_ALPHA_SIZE,
+                                  8,
                                   EGL_NONE};
   EGLConfig config = nullptr;
   EGLint count = 0;
@@ -95,7 +109,8 @@ bool OffscreenContext::Create(int width, int height, std::string& error, int sam
   const EGLint pbufferAttribs[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
   EGLSurface surface = eglCreatePbufferSurface(display, config, pbufferAttribs);
   surface_ = surface == EGL_NO_SURFACE ? nullptr : surface;
-  const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+  const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0,
+                                   EGL_NONE};
   EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
   if (context == EGL_NO_CONTEXT) {
     error = "EGL cannot create an OpenGL ES 3.0 context";
@@ -147,9 +162,13 @@ bool OffscreenContext::Create(int width, int height, std::string& error, int sam
   return true;
 }
 
-void OffscreenContext::Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_); }
+void OffscreenContext::Bind() const {
+  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+}
 
-void OffscreenContext::Finish() const { glFinish(); }
+void OffscreenContext::Finish() const {
+  glFinish();
+}
 
 void OffscreenContext::ReadPixels(std::vector<std::uint8_t>& rgba) const {
   rgba.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4u, 0);
@@ -164,8 +183,10 @@ void OffscreenContext::ReadPixels(std::vector<std::uint8_t>& rgba) const {
   // GL's first row is the bottom one.
   const std::size_t stride = static_cast<std::size_t>(width_) * 4u;
   for (int y = 0; y < height_; ++y)
-    std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height_ - 1 - y) * stride),
-                stride, rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * stride));
+    std::copy_n(rows.begin() +
+                    static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height_ - 1 - y) * stride),
+                stride,
+                rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * stride));
   glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
 }
 
@@ -187,8 +208,8 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
   return true;
 }
 
-bool RenderOffscreenPng(World& world, Renderer& renderer, OffscreenContext& context, const std::string& path,
-                        std::string& error) {
+bool RenderOffscreenPng(World& world, Renderer& renderer, OffscreenContext& context,
+                        const std::string& path, std::string& error) {
   if (!context.valid()) {
     error = "the offscreen context is not created";
     return false;

@@ -51,8 +51,8 @@ class OffscreenContext {
 };
 
 // Draws one frame of the world with the renderer into the context and writes it to path.
-bool RenderOffscreenPng(World& world, Renderer& renderer, OffscreenContext& context, const std::string& path,
-                        std::string& error);
+bool RenderOffscreenPng(World& world, Renderer& renderer, OffscreenContext& context,
+                        const std::string& path, std::string& error);
 
 // Writes RGBA bytes (top row first) as a PNG.
 bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,

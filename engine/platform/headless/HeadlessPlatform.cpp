@@ -34,9 +34,15 @@ void HeadlessPlatform::TouchCancel(int finger) {
   world_.gestures().Feed(TouchPhase::Cancelled, finger, world_.gestures().currentPosition());
 }
 
-void HeadlessPlatform::Pause(bool paused) { world_.QueuePause(paused); }
-void HeadlessPlatform::Focus(bool focused) { world_.QueueFocus(focused); }
-void HeadlessPlatform::Quit() { world_.QueueQuit(); }
+void HeadlessPlatform::Pause(bool paused) {
+  world_.QueuePause(paused);
+}
+void HeadlessPlatform::Focus(bool focused) {
+  world_.QueueFocus(focused);
+}
+void HeadlessPlatform::Quit() {
+  world_.QueueQuit();
+}
 
 void HeadlessPlatform::RunFrame() {
   world_.Frame(frameTime_);

@@ -7,11 +7,16 @@ namespace engine {
 SdlHaptics::Rumble SdlHaptics::RumbleFor(HapticKind kind) {
   // Short and light for the taps of play, longer and rounder for the moments that end a run.
   switch (kind) {
-    case HapticKind::LightImpact: return {0x0000, 0x5000, 35};
-    case HapticKind::HeavyImpact: return {0xC000, 0x8000, 70};
-    case HapticKind::Success: return {0x4000, 0xC000, 120};
-    case HapticKind::Failure: return {0xE000, 0x4000, 260};
-    case HapticKind::DefaultVibration: return {0xFFFF, 0xFFFF, 400};
+    case HapticKind::LightImpact:
+      return {0x0000, 0x5000, 35};
+    case HapticKind::HeavyImpact:
+      return {0xC000, 0x8000, 70};
+    case HapticKind::Success:
+      return {0x4000, 0xC000, 120};
+    case HapticKind::Failure:
+      return {0xE000, 0x4000, 260};
+    case HapticKind::DefaultVibration:
+      return {0xFFFF, 0xFFFF, 400};
   }
   return {0x8000, 0x8000, 100};
 }

@@ -61,7 +61,9 @@ SdlPlatform::SdlPlatform(World& world, SdlWindow& window, Options options)
 
 SdlPlatform::~SdlPlatform() = default;
 
-bool SdlPlatform::hasRumble() const { return haptics_ && haptics_->hasRumble(); }
+bool SdlPlatform::hasRumble() const {
+  return haptics_ && haptics_->hasRumble();
+}
 
 void SdlPlatform::PollEvents() {
   SDL_Event e;
@@ -82,8 +84,8 @@ void SdlPlatform::RequestQuit() {
 }
 
 void SdlPlatform::SetVisibility(AppVisibility::Reason reason, bool on) {
-  if (options_.hiddenWindow && (reason == AppVisibility::Reason::Hidden ||
-                                reason == AppVisibility::Reason::Minimized)) {
+  if (options_.hiddenWindow &&
+      (reason == AppVisibility::Reason::Hidden || reason == AppVisibility::Reason::Minimized)) {
     return;
   }
   if (!visibility_.Set(reason, on)) return;
@@ -260,8 +262,8 @@ double SdlPlatform::NextFrameTime() {
     lastCounter_ = now;
     return 0.0;
   }
-  const double seconds = static_cast<double>(now - lastCounter_) /
-                         static_cast<double>(SDL_GetPerformanceFrequency());
+  const double seconds =
+      static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
   lastCounter_ = now;
   return std::clamp(seconds, 0.0, kMaxFrameTime);
 }

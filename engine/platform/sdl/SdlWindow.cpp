@@ -57,8 +57,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string& 
     return nullptr;
   }
   // Adaptive vsync first (a late frame tears instead of halving the rate), then plain vsync.
-  w->vsync_ = options.vsync &&
-              (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
+  w->vsync_ = options.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
   if (!options.vsync) SDL_GL_SetSwapInterval(0);
   return w;
 }
@@ -99,7 +98,9 @@ std::string SdlWindow::glDescription() const {
   return str(GL_RENDERER) + ", " + str(GL_VERSION);
 }
 
-void SdlWindow::Swap() { SDL_GL_SwapWindow(window_); }
+void SdlWindow::Swap() {
+  SDL_GL_SwapWindow(window_);
+}
 
 bool SdlWindow::SetFullscreen(bool on) {
   return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;

@@ -22,7 +22,9 @@ struct Listener {
 };
 
 std::vector<std::string>* gLog = nullptr;
-void FreeListener(int v) { gLog->push_back("free:" + std::to_string(v)); }
+void FreeListener(int v) {
+  gLog->push_back("free:" + std::to_string(v));
+}
 
 TEST(Event, AddAppendsWithoutDuplicateCheckAndCallsInOrder) {
   std::vector<std::string> log;
@@ -44,7 +46,7 @@ TEST(Event, RemoveTakesOutOneMatchingPairAndIgnoresUnknownPairs) {
   e.Add(&a, &Listener::OnValue);
   e.Add(&a, &Listener::OnOther);
   e.Add(&FreeListener);
-  e.Remove(&b, &Listener::OnValue);  // unknown receiver
+  e.Remove(&b, &Listener::OnValue);     // unknown receiver
   e.Remove(&a, &Listener::RemoveSelf);  // unknown operation
   e.Remove(&a, &Listener::OnValue);
   e.Raise(2);

@@ -42,7 +42,8 @@ TEST_P(MeshGeometryShapes, WellFormedAndFillsItsBox) {
     for (std::size_t t = 0; t < g.indices.size(); t += 3) {
       const MeshVertex& v = g.vertices[g.indices[t]];
       const Vec3 centroid = (v.position + g.vertices[g.indices[t + 1]].position +
-                             g.vertices[g.indices[t + 2]].position) / 3.f;
+                             g.vertices[g.indices[t + 2]].position) /
+                            3.f;
       EXPECT_GE(glm::dot(v.normal, centroid), -1e-4f) << "triangle " << t / 3;
     }
   }
@@ -70,11 +71,13 @@ TEST(MeshGeometry, CountsAndFacingOfTheSimpleShapes) {
   const MeshGeometry disc = MeshGeometry::Generate(Mesh::Disc(1.f, 12));
   EXPECT_EQ(disc.vertices.size(), 13u);
   EXPECT_EQ(disc.indices.size(), 36u);
-  for (const MeshVertex& v : disc.vertices) EXPECT_EQ(v.normal, Vec3(0.f, 1.f, 0.f));  // flat, facing up
+  for (const MeshVertex& v : disc.vertices)
+    EXPECT_EQ(v.normal, Vec3(0.f, 1.f, 0.f));  // flat, facing up
 
   const MeshGeometry quad = MeshGeometry::Generate(Mesh::Quad(1.f, 1.f));
   EXPECT_EQ(quad.vertices.size(), 4u);
-  for (const MeshVertex& v : quad.vertices) EXPECT_EQ(v.normal, Vec3(0.f, 0.f, -1.f));  // towards the camera
+  for (const MeshVertex& v : quad.vertices)
+    EXPECT_EQ(v.normal, Vec3(0.f, 0.f, -1.f));  // towards the camera
 }
 
 TEST(MeshGeometry, EmptyAndOversizedDescriptorsGiveNothingOrStayIn16Bits) {

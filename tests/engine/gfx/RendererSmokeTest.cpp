@@ -22,7 +22,9 @@
 // Mesa's software rasteriser keeps worker threads alive past exit, and LeakSanitizer's end-of-run
 // scan crashes while stopping them; leak checking is left to the GL-free programs.
 extern "C" const char* __lsan_default_options();
-extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __lsan_default_options() {
+  return "detect_leaks=0";
+}
 
 namespace engine::gfx {
 namespace {
@@ -45,7 +47,8 @@ class RendererSmoke : public testing::WorldFixture {
     gradient->SetTopColor({1.f, 0.f, 0.f, 1.f});
     gradient->SetBottomColor({0.f, 0.f, 1.f, 1.f});
     GameObject& sun = GameObject::Create("Light");
-    sun.transform().SetEulerAngles({0.f, 0.f, 0.f});  // shining along +z, straight at the boxes' faces
+    sun.transform().SetEulerAngles(
+        {0.f, 0.f, 0.f});  // shining along +z, straight at the boxes' faces
     sun.AddComponent<Light>()->SetAmbientColor({0.2f, 0.2f, 0.2f, 1.f});
 
     // A row of boxes sharing one mesh and one material, across the middle of the view.
@@ -143,7 +146,8 @@ TEST_F(RendererSmoke, DrawCallsDoNotGrowWithThePieces) {
   const int before = renderer.stats().drawCalls;
   for (int i = 0; i < 400; ++i) {
     GameObject& box = GameObject::Create("box");
-    box.transform().SetPosition({static_cast<float>(i % 20) * 0.3f - 3.f, static_cast<float>(i / 20) * 0.3f - 3.f, 9.f});
+    box.transform().SetPosition(
+        {static_cast<float>(i % 20) * 0.3f - 3.f, static_cast<float>(i / 20) * 0.3f - 3.f, 9.f});
     box.AddComponent<MeshRenderer>(Mesh::Box({0.6f, 1.f, 0.2f}), green);
   }
   Step();
@@ -154,16 +158,19 @@ TEST_F(RendererSmoke, DrawCallsDoNotGrowWithThePieces) {
 }
 
 TEST_F(RendererSmoke, ShaderFailuresAreOneLineNamingTheStage) {
-  const char* broken = "#version 300 es\nprecision mediump float;\nout vec4 o;\nvoid main() {\n  o = nope;\n}\n";
+  const char* broken =
+      "#version 300 es\nprecision mediump float;\nout vec4 o;\nvoid main() {\n  o = nope;\n}\n";
   std::string error;
   EXPECT_EQ(BuildProgram(shaders::kQuadVertex, broken, "quad", error), 0u);
   EXPECT_NE(error.find("fragment shader 'quad' failed to compile: "), std::string::npos) << error;
   EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-  EXPECT_GT(error.size(), std::string("fragment shader 'quad' failed to compile: ").size());  // the log
+  EXPECT_GT(error.size(),
+            std::string("fragment shader 'quad' failed to compile: ").size());  // the log
 
   error.clear();
-  EXPECT_EQ(BuildProgram("#version 300 es\nvoid main() { gl_Position = vec4(0.0) }\n", shaders::kQuadFragment,
-                         "quad", error), 0u);
+  EXPECT_EQ(BuildProgram("#version 300 es\nvoid main() { gl_Position = vec4(0.0) }\n",
+                         shaders::kQuadFragment, "quad", error),
+            0u);
   EXPECT_NE(error.find("vertex shader 'quad'"), std::string::npos) << error;
 
   error.clear();

@@ -85,7 +85,9 @@ TEST_F(FrameTest, ALongFrameAdvancesBothClocksByAtMostTheCapSoNoFadeIsSwallowed)
   world().SetMaxFrameTime(World::kDefaultMaxFrameTime);
   float alpha = 1.f;
   // A 0.3 s fade on real time, started just before a 0.8 s frame (a scene build).
-  world().tweens().VirtualFloat(1.f, 0.f, 0.3f, [&](float v) { alpha = v; })
+  world()
+      .tweens()
+      .VirtualFloat(1.f, 0.f, 0.3f, [&](float v) { alpha = v; })
       .SetEase(Ease::Linear)
       .SetUpdate(true);
   world().Frame(0.8);

@@ -67,7 +67,9 @@ TEST_F(CameraTest, ScreenOriginIsBottomLeftAndScreenToWorldRoundTrips) {
   ExpectNear(cam.ScreenToWorldPoint({720.f, 1280.f, 10.f}),
              ahead + t.right() * halfW + t.up() * halfH, 1e-3f, "top-right corner");
 
-  const std::vector<Vec3> screens = {{0.f, 0.f, 1.f}, {720.f, 1280.f, 50.f}, {100.f, 900.f, 7.5f},
+  const std::vector<Vec3> screens = {{0.f, 0.f, 1.f},
+                                     {720.f, 1280.f, 50.f},
+                                     {100.f, 900.f, 7.5f},
                                      {-200.f, 1500.f, 20.f}};  // off-screen pixels too
   for (const Vec3& s : screens) {
     ExpectNear(cam.WorldToScreenPoint(cam.ScreenToWorldPoint(s)), s, 2e-2f, "round trip");
@@ -118,7 +120,9 @@ TEST_F(CameraTest, FrustumPlanesKeepWhatIsInViewAndRejectTheRest) {
   Camera& cam = MakeCamera();
   cam.SetFarClipPlane(100.f);
   const FrustumPlanes planes = cam.CalculateFrustumPlanes();
-  const auto at = [&](float x, float y, float depth) { return cam.ScreenToWorldPoint({x, y, depth}); };
+  const auto at = [&](float x, float y, float depth) {
+    return cam.ScreenToWorldPoint({x, y, depth});
+  };
   const Vec3 small(0.01f);
   struct Case {
     const char* what;

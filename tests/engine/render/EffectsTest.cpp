@@ -27,10 +27,8 @@ TEST(GradientTest, EvaluatesKeysBlendsBetweenThemAndHoldsPastTheEnds) {
   };
   const std::vector<Case> cases = {
       {-1.f, {1.f, 0.f, 0.f, 1.f}},  // clamped to 0: before the first colour key
-      {0.2f, {1.f, 0.f, 0.f, 0.8f}},
-      {0.5f, {0.5f, 0.f, 0.5f, 0.5f}},
-      {0.8f, {0.f, 0.f, 1.f, 0.2f}},
-      {2.f, {0.f, 0.f, 1.f, 0.f}},
+      {0.2f, {1.f, 0.f, 0.f, 0.8f}}, {0.5f, {0.5f, 0.f, 0.5f, 0.5f}},
+      {0.8f, {0.f, 0.f, 1.f, 0.2f}}, {2.f, {0.f, 0.f, 1.f, 0.f}},
   };
   for (const Case& c : cases) {
     const Color v = g.Evaluate(c.t);

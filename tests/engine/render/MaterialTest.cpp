@@ -44,7 +44,8 @@ TEST_F(MaterialTest, SharedMaterialRecoloursEveryUserUntilOneTakesItsOwnCopy) {
   EXPECT_EQ(a.sharedMaterial(), own) << "the copy is what the renderer now draws with";
   own->SetColor(kBlue.WithAlpha(0.1f));
   red->SetColor(kRed);
-  EXPECT_EQ(a.sharedMaterial()->color(), kBlue.WithAlpha(0.1f)) << "no longer follows the shared one";
+  EXPECT_EQ(a.sharedMaterial()->color(), kBlue.WithAlpha(0.1f))
+      << "no longer follows the shared one";
   EXPECT_EQ(b.sharedMaterial()->color(), kRed) << "the others still follow it";
   EXPECT_EQ(b.sharedMaterial(), red);
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "engine/platform/Screen.h"
 #include "engine/render/CanvasGroup.h"
 #include "engine/render/Image.h"
-#include "engine/platform/Screen.h"
 #include "engine/render/RectTransform.h"
 #include "engine/scene/GameObject.h"
 #include "support/WorldFixture.h"
@@ -46,14 +46,27 @@ TEST_F(UiTest, RootElementsLayOutInsideTheSafeArea) {
     Rect pixels;
   };
   const std::vector<Case> cases = {
-      {"score: top centre, 40 units below the notch", {0.5f, 1.f}, {0.5f, 1.f}, {0.5f, 1.f},
-       {0.f, -40.f}, {400.f, 120.f},
+      {"score: top centre, 40 units below the notch",
+       {0.5f, 1.f},
+       {0.5f, 1.f},
+       {0.5f, 1.f},
+       {0.f, -40.f},
+       {400.f, 120.f},
        {585.f - 200.f * k, safeTop - 40.f * k - 120.f * k, 400.f * k, 120.f * k}},
-      {"bar: stretched across with 60-unit margins, above the home bar", {0.f, 0.f}, {1.f, 0.f},
-       {0.5f, 0.f}, {0.f, 30.f}, {-120.f, 24.f},
+      {"bar: stretched across with 60-unit margins, above the home bar",
+       {0.f, 0.f},
+       {1.f, 0.f},
+       {0.5f, 0.f},
+       {0.f, 30.f},
+       {-120.f, 24.f},
        {60.f * k, 102.f + 30.f * k, 1170.f - 120.f * k, 24.f * k}},
-      {"badge: bottom-left corner", {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {10.f, 10.f},
-       {50.f, 50.f}, {10.f * k, 102.f + 10.f * k, 50.f * k, 50.f * k}},
+      {"badge: bottom-left corner",
+       {0.f, 0.f},
+       {0.f, 0.f},
+       {0.f, 0.f},
+       {10.f, 10.f},
+       {50.f, 50.f},
+       {10.f * k, 102.f + 10.f * k, 50.f * k, 50.f * k}},
   };
   for (const Case& c : cases) {
     RectTransform& r = MakeRect();

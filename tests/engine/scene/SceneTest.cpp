@@ -131,8 +131,8 @@ TEST_F(SceneTest, DestroyHappensAtTheEndOfTheFrameChildrenFirst) {
   Destroy(&parent);
   EXPECT_TRUE(ref) << "still there until the end of the frame";
   Step();
-  EXPECT_EQ(Take(), (Lines{"child.OnDisable", "child.OnDestroy", "parent.OnDisable",
-                         "parent.OnDestroy"}));
+  EXPECT_EQ(Take(),
+            (Lines{"child.OnDisable", "child.OnDestroy", "parent.OnDisable", "parent.OnDestroy"}));
   EXPECT_FALSE(ref);
   Step();
   EXPECT_TRUE(Take().empty());
@@ -158,7 +158,7 @@ TEST_F(SceneTest, SceneLoadKeepsPersistentObjectsAndWhatWasMovedUnderThem) {
   EXPECT_TRUE(pieceRef);
   EXPECT_FALSE(looseRef);
   EXPECT_EQ(Take(), (Lines{"run1.OnDisable", "run1.OnDestroy", "loose.OnDisable", "loose.OnDestroy",
-                         "run2.Awake", "run2.OnEnable"}));
+                           "run2.Awake", "run2.OnEnable"}));
   // Taken out from under the persistent parent, the piece belongs to the loaded scene again.
   piece.transform().SetParent(nullptr);
   EXPECT_EQ(piece.scene(), SceneManager::kPersistentScene);

@@ -3,6 +3,7 @@
 // program's own backend tests that need a display (SdlPlatformTest) there.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,6 @@
 #include <set>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -34,8 +34,7 @@ struct Result {
 // xvfb-run with a screen deep enough for GL. Its search for a free display number starts from
 // this process's own, so tests running side by side do not race for the same one.
 std::string XvfbRun() {
-  return "xvfb-run -a -n " + std::to_string(100 + getpid() % 800) +
-         " -s '-screen 0 1280x1024x24' ";
+  return "xvfb-run -a -n " + std::to_string(100 + getpid() % 800) + " -s '-screen 0 1280x1024x24' ";
 }
 
 // Runs the command under xvfb-run; leak checks are off in the child, since the GL driver keeps
@@ -53,7 +52,9 @@ Result RunUnderXvfb(const std::string& program, const std::string& args) {
   return r;
 }
 
-Result RunGame(const std::string& args) { return RunUnderXvfb(PRISMHOP_NATIVE_APP, args); }
+Result RunGame(const std::string& args) {
+  return RunUnderXvfb(PRISMHOP_NATIVE_APP, args);
+}
 
 // How many different colours a PNG holds (0 when it cannot be read), and its size.
 std::size_t DistinctColours(const std::string& path, int& width, int& height) {
@@ -113,8 +114,8 @@ TEST_F(NativeSmokeTest, AHiddenWindowPlaysAFewFramesDrawsThemAndSavesOnQuit) {
   // Within 60 frames the autopilot starts a run, which counts a game in the store's memory; the
   // game writes the store on its own only at a scene reload, so the file shows the quit flushed it.
   const fs::path capture = folder_ / "window.png";
-  const Result r = RunGame("--hidden --frames 60 --autopilot safe --data-dir '" +
-                           folder_.string() + "' --capture '" + capture.string() + "'");
+  const Result r = RunGame("--hidden --frames 60 --autopilot safe --data-dir '" + folder_.string() +
+                           "' --capture '" + capture.string() + "'");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("60 frames"), std::string::npos) << r.output;
   std::ifstream prefs(folder_ / "prefs.json");

@@ -145,7 +145,8 @@ TEST(PointerInputTest, FingersGetSmallIdsThatAreReusedAfterTheirLift) {
   EXPECT_EQ(input.Map(Finger(Kind::FingerDown, b, .6f, .5f)).value().finger, 1);
   EXPECT_EQ(input.Map(Finger(Kind::FingerMove, b, .7f, .5f)).value().finger, 1);
   EXPECT_EQ(input.Map(Finger(Kind::FingerUp, a, .5f, .5f)).value().finger, 0);
-  EXPECT_EQ(input.Map(Finger(Kind::FingerDown, c, .1f, .1f)).value().finger, 0) << "a's id is free again";
+  EXPECT_EQ(input.Map(Finger(Kind::FingerDown, c, .1f, .1f)).value().finger, 0)
+      << "a's id is free again";
   EXPECT_EQ(input.fingersDown(), 2u);
   EXPECT_FALSE(input.Map(Finger(Kind::FingerMove, a, .5f, .5f))) << "a has lifted";
   EXPECT_FALSE(input.Map(Finger(Kind::FingerUp, 99, .5f, .5f))) << "never went down";
@@ -162,12 +163,9 @@ TEST(PointerInputTest, ATouchSwipeCountsOnceDespiteTheMouseReportsMadeUpFromIt) 
   gestures.onSwipeEnd.Add(&seen, nullptr, [&](Vec2) { seen.push_back("swipe end"); });
 
   const std::vector<PointerEvent> sdl = {
-      Finger(Kind::FingerDown, 3, .5f, .8f),
-      Mouse(Kind::MouseDown, 225.f, 640.f, true, true),
-      Finger(Kind::FingerMove, 3, .5f, .6f),
-      Mouse(Kind::MouseMove, 225.f, 480.f, true, true),
-      Finger(Kind::FingerUp, 3, .5f, .6f),
-      Mouse(Kind::MouseUp, 225.f, 480.f, true, true),
+      Finger(Kind::FingerDown, 3, .5f, .8f), Mouse(Kind::MouseDown, 225.f, 640.f, true, true),
+      Finger(Kind::FingerMove, 3, .5f, .6f), Mouse(Kind::MouseMove, 225.f, 480.f, true, true),
+      Finger(Kind::FingerUp, 3, .5f, .6f),   Mouse(Kind::MouseUp, 225.f, 480.f, true, true),
   };
   double now = 0.0;
   for (const PointerEvent& e : sdl) {

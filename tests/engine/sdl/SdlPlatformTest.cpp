@@ -26,7 +26,9 @@ namespace {
 
 using namespace engine;
 
-bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+bool HasDisplay() {
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
 
 class SdlPlatformTest : public engine::testing::WorldFixture {
  protected:

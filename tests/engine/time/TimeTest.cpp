@@ -24,8 +24,8 @@ TEST(Time, ScaledAndRealClocksAdvanceTogetherUntilTheScaleChanges) {
 
 TEST(Time, BadFrameDurationsCountAsZero) {
   engine::Time t;
-  for (double bad : {-1.0, std::numeric_limits<double>::quiet_NaN(),
-                     std::numeric_limits<double>::infinity()}) {
+  for (double bad :
+       {-1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
     t.BeginFrame(bad);
     EXPECT_EQ(t.realtimeSinceStartup(), 0.0);
   }

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -318,10 +318,10 @@ struct Census {
 };
 
 std::ostream& operator<<(std::ostream& os, const Census& c) {
-  return os << "objects " << c.objects << " routines " << c.routines << " platforms "
-            << c.platforms << " gates " << c.gates << " tweens " << c.tweens << " listeners "
-            << c.touch << "/" << c.gameOver << "/" << c.gameStart << "/" << c.getFever << "/"
-            << c.playerBounce << "/" << c.swipeStart << "/" << c.swipe << "/" << c.touchStart;
+  return os << "objects " << c.objects << " routines " << c.routines << " platforms " << c.platforms
+            << " gates " << c.gates << " tweens " << c.tweens << " listeners " << c.touch << "/"
+            << c.gameOver << "/" << c.gameStart << "/" << c.getFever << "/" << c.playerBounce << "/"
+            << c.swipeStart << "/" << c.swipe << "/" << c.touchStart;
 }
 
 TEST(HeadlessRun, FiftyRunsInOneProcessLeaveNothingBehind) {

@@ -34,7 +34,9 @@ struct ScoreCase {
   std::map<std::string, std::optional<int>> expected;
 };
 
-void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScoreCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class UtilScoreOps : public UtilTest, public ::testing::WithParamInterface<ScoreCase> {};
 
@@ -50,74 +52,75 @@ TEST_P(UtilScoreOps, LeavesTheStoreAsExpected) {
   }
 }
 
-std::string CaseName(const ::testing::TestParamInfo<ScoreCase>& info) { return info.param.name; }
+std::string CaseName(const ::testing::TestParamInfo<ScoreCase>& info) {
+  return info.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UtilScoreOps,
-    ::testing::Values(
-        ScoreCase{"FirstLaunchReadsZeroAndWritesNothing",
-                  [](engine::Prefs&) {
-                    EXPECT_EQ(Util::GetDiamond(), 0);
-                    EXPECT_EQ(Util::GetLastScore(), 0);
-                    EXPECT_EQ(Util::GetBestScore(), 0);
-                    EXPECT_EQ(Util::GetCumulatedScore(), 0);
-                  },
-                  {{"_DIAMOND", std::nullopt},
-                   {"_LASTSCORE", std::nullopt},
-                   {"_BESTSCORE", std::nullopt},
-                   {"_Cumulated_Score", std::nullopt}}},
-        ScoreCase{"DiamondsUnderTheirKey",
-                  [](engine::Prefs&) {
-                    Util::SetDiamond(7);
-                    EXPECT_EQ(Util::GetDiamond(), 7);
-                    Util::SetDiamond(-3);  // stored as given
-                  },
-                  {{"_DIAMOND", -3}}},
-        ScoreCase{"LastScoreRaisesTheBestOnlyWhenHigher",
-                  [](engine::Prefs&) {
-                    Util::SetLastScore(20);
-                    Util::SetLastScore(15);
-                  },
-                  {{"_LASTSCORE", 15}, {"_BESTSCORE", 20}}},
-        ScoreCase{"BestScoreOfZeroOnAnEmptyStoreWritesNothing",
-                  [](engine::Prefs&) { Util::SetBestScore(0); },
-                  {{"_BESTSCORE", std::nullopt}}},
-        ScoreCase{"NegativeLastScoreLeavesTheBestAlone",
-                  [](engine::Prefs&) { Util::SetLastScore(-5); },
-                  {{"_LASTSCORE", -5}, {"_BESTSCORE", std::nullopt}}},
-        ScoreCase{"CumulatedScoreAddsUp",
-                  [](engine::Prefs&) {
-                    Util::SetCumulatedScore(3);
-                    Util::SetCumulatedScore(4);
-                  },
-                  {{"_Cumulated_Score", 7}}},
-        ScoreCase{"ResetThenAddStartsFromZero",
-                  [](engine::Prefs&) {
-                    Util::ForceCumulatedScore(100);
-                    Util::ResetCumulatedScore();
-                    EXPECT_EQ(Util::GetCumulatedScore(), 0);
-                    Util::SetCumulatedScore(5);
-                  },
-                  {{"_Cumulated_Score", 5}}},
-        ScoreCase{"ResetDeletesTheKey",
-                  [](engine::Prefs&) {
-                    Util::SetCumulatedScore(9);
-                    Util::ResetCumulatedScore();
-                  },
-                  {{"_Cumulated_Score", std::nullopt}}},
-        ScoreCase{"ForceReplacesTheSum",
-                  [](engine::Prefs&) {
-                    Util::SetCumulatedScore(9);
-                    Util::ForceCumulatedScore(-2);
-                  },
-                  {{"_Cumulated_Score", -2}}},
-        ScoreCase{"CumulatedSumStopsAtTheIntLimit",
-                  [](engine::Prefs&) {
-                    Util::ForceCumulatedScore(std::numeric_limits<int>::max() - 2);
-                    Util::SetCumulatedScore(5);
-                    Util::SetCumulatedScore(1);
-                  },
-                  {{"_Cumulated_Score", std::numeric_limits<int>::max()}}}),
+    ::testing::Values(ScoreCase{"FirstLaunchReadsZeroAndWritesNothing",
+                                [](engine::Prefs&) {
+                                  EXPECT_EQ(Util::GetDiamond(), 0);
+                                  EXPECT_EQ(Util::GetLastScore(), 0);
+                                  EXPECT_EQ(Util::GetBestScore(), 0);
+                                  EXPECT_EQ(Util::GetCumulatedScore(), 0);
+                                },
+                                {{"_DIAMOND", std::nullopt},
+                                 {"_LASTSCORE", std::nullopt},
+                                 {"_BESTSCORE", std::nullopt},
+                                 {"_Cumulated_Score", std::nullopt}}},
+                      ScoreCase{"DiamondsUnderTheirKey",
+                                [](engine::Prefs&) {
+                                  Util::SetDiamond(7);
+                                  EXPECT_EQ(Util::GetDiamond(), 7);
+                                  Util::SetDiamond(-3);  // stored as given
+                                },
+                                {{"_DIAMOND", -3}}},
+                      ScoreCase{"LastScoreRaisesTheBestOnlyWhenHigher",
+                                [](engine::Prefs&) {
+                                  Util::SetLastScore(20);
+                                  Util::SetLastScore(15);
+                                },
+                                {{"_LASTSCORE", 15}, {"_BESTSCORE", 20}}},
+                      ScoreCase{"BestScoreOfZeroOnAnEmptyStoreWritesNothing",
+                                [](engine::Prefs&) { Util::SetBestScore(0); },
+                                {{"_BESTSCORE", std::nullopt}}},
+                      ScoreCase{"NegativeLastScoreLeavesTheBestAlone",
+                                [](engine::Prefs&) { Util::SetLastScore(-5); },
+                                {{"_LASTSCORE", -5}, {"_BESTSCORE", std::nullopt}}},
+                      ScoreCase{"CumulatedScoreAddsUp",
+                                [](engine::Prefs&) {
+                                  Util::SetCumulatedScore(3);
+                                  Util::SetCumulatedScore(4);
+                                },
+                                {{"_Cumulated_Score", 7}}},
+                      ScoreCase{"ResetThenAddStartsFromZero",
+                                [](engine::Prefs&) {
+                                  Util::ForceCumulatedScore(100);
+                                  Util::ResetCumulatedScore();
+                                  EXPECT_EQ(Util::GetCumulatedScore(), 0);
+                                  Util::SetCumulatedScore(5);
+                                },
+                                {{"_Cumulated_Score", 5}}},
+                      ScoreCase{"ResetDeletesTheKey",
+                                [](engine::Prefs&) {
+                                  Util::SetCumulatedScore(9);
+                                  Util::ResetCumulatedScore();
+                                },
+                                {{"_Cumulated_Score", std::nullopt}}},
+                      ScoreCase{"ForceReplacesTheSum",
+                                [](engine::Prefs&) {
+                                  Util::SetCumulatedScore(9);
+                                  Util::ForceCumulatedScore(-2);
+                                },
+                                {{"_Cumulated_Score", -2}}},
+                      ScoreCase{"CumulatedSumStopsAtTheIntLimit",
+                                [](engine::Prefs&) {
+                                  Util::ForceCumulatedScore(std::numeric_limits<int>::max() - 2);
+                                  Util::SetCumulatedScore(5);
+                                  Util::SetCumulatedScore(1);
+                                },
+                                {{"_Cumulated_Score", std::numeric_limits<int>::max()}}}),
     CaseName);
 
 TEST_F(UtilTest, GetRandomNumberStaysInsideItsEnds) {
@@ -126,11 +129,10 @@ TEST_F(UtilTest, GetRandomNumberStaysInsideItsEnds) {
   };
   // Percent draws, ranges where v / k rounds hardest (tiny, narrow far from 0, denormal), equal and
   // reversed ends, and ends so large that k x maximum overflows.
-  const std::vector<Range> ranges{{0.f, 100.f},        {0.f, 1.f},
-                                  {1e-7f, 2e-7f},      {0.1f, std::nextafter(0.1f, 1.f)},
-                                  {1000.f, 1000.001f}, {-3.f, -2.999f},
-                                  {1e-40f, 3e-40f},    {5.f, 5.f},
-                                  {100.f, 0.f},        {-3e38f, 3e38f}};
+  const std::vector<Range> ranges{
+      {0.f, 100.f},        {0.f, 1.f},      {1e-7f, 2e-7f},   {0.1f, std::nextafter(0.1f, 1.f)},
+      {1000.f, 1000.001f}, {-3.f, -2.999f}, {1e-40f, 3e-40f}, {5.f, 5.f},
+      {100.f, 0.f},        {-3e38f, 3e38f}};
   for (const Range& r : ranges) {
     const float lo = std::min(r.lo, r.hi), hi = std::max(r.lo, r.hi);
     for (int i = 0; i < 20000; ++i) {
@@ -150,7 +152,8 @@ TEST_F(UtilTest, GetRandomNumberIsUniformOverTheWholeRange) {
     lowest = std::min(lowest, v), highest = std::max(highest, v);
     ++bins[std::min(9, static_cast<int>(v / 10.f))];
   }
-  for (int b = 0; b < 10; ++b) EXPECT_NEAR(bins[static_cast<std::size_t>(b)], 5000, 350) << "bin " << b;
+  for (int b = 0; b < 10; ++b)
+    EXPECT_NEAR(bins[static_cast<std::size_t>(b)], 5000, 350) << "bin " << b;
   EXPECT_LT(lowest, 0.1f);
   EXPECT_GT(highest, 99.9f);
 }

@@ -49,9 +49,12 @@ class EnvironmentTest : public testing::RunFixture {
       bool gap = false;
       bool other = false;
       for (Platform* p : s->listPlatforms) {
-        if (!p->m_rendererEnabled()) gap = true;
-        else if (p->m_color == s->m_color) ++shownOfG;
-        else other = true;
+        if (!p->m_rendererEnabled())
+          gap = true;
+        else if (p->m_color == s->m_color)
+          ++shownOfG;
+        else
+          other = true;
       }
       if (shownOfG >= 4 && (gap || !needGap) && (other || !needOther)) return s;
     }
@@ -128,7 +131,8 @@ TEST_F(EnvironmentTest, FlatArrivalSplashesTheGatesColourAndFlattensTheRest) {
   }
   ASSERT_GT(expected, 3);
   ASSERT_NE(other, nullptr);
-  other->transform().SetLocalPosition(other->transform().localPosition() + engine::Vec3(0.f, -3.f, 0.f));
+  other->transform().SetLocalPosition(other->transform().localPosition() +
+                                      engine::Vec3(0.f, -3.f, 0.f));
 
   world().time().SetTimeScale(0.f);  // the wave runs on real time
   world().services().haptics().ResetCounts();

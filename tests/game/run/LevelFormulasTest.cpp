@@ -19,8 +19,8 @@ struct LevelSize {
 
 TEST(LevelSize, MatchesTheDesignTable) {
   const LevelSize table[] = {
-      {1, 1, 15}, {2, 2, 10}, {3, 2, 12},  {4, 3, 10},  {5, 4, 8},   {6, 5, 8},   {7, 5, 9},
-      {8, 6, 8},  {9, 6, 9},  {10, 9, 6},  {20, 19, 5}, {30, 28, 5}, {50, 46, 5}, {100, 92, 5},
+      {1, 1, 15}, {2, 2, 10}, {3, 2, 12}, {4, 3, 10},  {5, 4, 8},   {6, 5, 8},   {7, 5, 9},
+      {8, 6, 8},  {9, 6, 9},  {10, 9, 6}, {20, 19, 5}, {30, 28, 5}, {50, 46, 5}, {100, 92, 5},
   };
   for (const LevelSize& row : table) {
     SCOPED_TRACE(row.level);
@@ -28,7 +28,8 @@ TEST(LevelSize, MatchesTheDesignTable) {
     EXPECT_EQ(GameManager::NumBetweenSwitcherForLevel(row.level), row.numBetweenSwitcher);
   }
   // Finish rows of the table: 15 at level 1, 54 at level 10, 460 at level 100.
-  EXPECT_EQ(GameManager::NumOfSwitcherForLevel(10) * GameManager::NumBetweenSwitcherForLevel(10), 54);
+  EXPECT_EQ(GameManager::NumOfSwitcherForLevel(10) * GameManager::NumBetweenSwitcherForLevel(10),
+            54);
 }
 
 TEST(LevelSize, FromLevelFortyOnSectionsAreFiveRows) {
@@ -66,9 +67,9 @@ struct Beat {
 
 TEST(Beat, FallsWithTheLevelUntilItsFloors) {
   const Beat table[] = {
-      {1, 0.69333f, 0.59333f}, {10, 0.63333f, 0.53333f}, {20, 0.56667f, 0.46667f},
-      {29, 0.50667f, 0.40667f}, {30, 0.5f, 0.4f},        {31, 0.5f, 0.4f},
-      {1000, 0.5f, 0.4f},      {INT_MAX, 0.5f, 0.4f},
+      {1, 0.69333f, 0.59333f},  {10, 0.63333f, 0.53333f}, {20, 0.56667f, 0.46667f},
+      {29, 0.50667f, 0.40667f}, {30, 0.5f, 0.4f},         {31, 0.5f, 0.4f},
+      {1000, 0.5f, 0.4f},       {INT_MAX, 0.5f, 0.4f},
   };
   for (const Beat& row : table) {
     SCOPED_TRACE(row.level);

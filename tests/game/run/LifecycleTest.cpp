@@ -93,8 +93,8 @@ TEST_F(LifecycleTest, CreationReadsTheStoreAndPreparesTheRun) {
   EXPECT_FLOAT_EQ(timeScale(), 1.f);
   EXPECT_EQ(gm->numOfRacer, 0);
   EXPECT_TRUE(gm->listBots.empty());
-  EXPECT_NEAR(gm->zDist, glm::distance(player->transform().position(), camera->transform().position()),
-              1e-4f);
+  EXPECT_NEAR(gm->zDist,
+              glm::distance(player->transform().position(), camera->transform().position()), 1e-4f);
   // The SDK object is made once per process and survives the reload.
   ASSERT_TRUE(Quillo::instance);
   Quillo* sdk = Quillo::instance.get();

@@ -37,8 +37,8 @@ TEST_F(RhythmTest, CreationReadsTheLevelAndSetsItsBeat) {
     std::optional<int> stored;
     int level;
   };
-  const Case cases[] = {{std::nullopt, 1}, {1, 1}, {0, 1}, {-3, 1}, {INT_MIN, 1}, {7, 7},
-                        {30, 30}, {INT_MAX, INT_MAX}};
+  const Case cases[] = {{std::nullopt, 1}, {1, 1}, {0, 1},   {-3, 1},
+                        {INT_MIN, 1},      {7, 7}, {30, 30}, {INT_MAX, INT_MAX}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored ? *c.stored : -999);
     prefs().DeleteKey("CURRENT_LEVEL");
@@ -132,8 +132,8 @@ TEST_F(RhythmTest, FirstSwipeMeasuresTheScreenAndStartsPlayLaterOnesOnlySteer) {
   int tag = 0;
   EventManager::onGameStart->Add(this, &tag, [&starts] { ++starts; });
   std::vector<std::pair<engine::Vec3, float>> touches;
-  EventManager::onTouch->Add(this, &tag,
-                             [&touches](engine::Vec3 v, float gain) { touches.emplace_back(v, gain); });
+  EventManager::onTouch->Add(
+      this, &tag, [&touches](engine::Vec3 v, float gain) { touches.emplace_back(v, gain); });
 
   // Before play a movement report is ignored.
   gm->OnSwipe({900.f, 900.f});
@@ -145,8 +145,8 @@ TEST_F(RhythmTest, FirstSwipeMeasuresTheScreenAndStartsPlayLaterOnesOnlySteer) {
   EXPECT_FALSE(gm->isGameOver);
   EXPECT_EQ(gm->startPosition, engine::Vec2(500.f, 900.f));
   // One pixel at the ball's depth, worked out from the camera's view.
-  const float viewWidth = 2.f * gm->zDist * std::tan(glm::radians(camera->fieldOfView() / 2.f)) *
-                          camera->aspect();
+  const float viewWidth =
+      2.f * gm->zDist * std::tan(glm::radians(camera->fieldOfView() / 2.f)) * camera->aspect();
   EXPECT_NEAR(gm->ratioScreenToWorldX, viewWidth / static_cast<float>(camera->pixelWidth()), 1e-5f);
 
   // 100 px to the right at 0.02 units per pixel and gain 2: the ball goes 4 units right.

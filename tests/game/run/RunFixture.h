@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "support/WorldFixture.h"
 #include "engine/platform/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TextLabel.h"
@@ -24,6 +23,7 @@
 #include "game/track/Platform.h"
 #include "game/track/PoolManager.h"
 #include "game/track/Switcher.h"
+#include "support/WorldFixture.h"
 
 namespace game::testing {
 

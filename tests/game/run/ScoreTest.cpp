@@ -136,7 +136,8 @@ TEST_F(ScoreTest, PraiseWordsCycleFromTheSecondWord) {
   const std::vector<std::string> words = gm->perfectMessages;
   ASSERT_EQ(words.size(), 11u);
   EXPECT_EQ(gm->GetPerfectMessage(), words[1]);
-  for (int i = 2; i < 11; ++i) EXPECT_EQ(gm->GetPerfectMessage(), words[static_cast<std::size_t>(i)]);
+  for (int i = 2; i < 11; ++i)
+    EXPECT_EQ(gm->GetPerfectMessage(), words[static_cast<std::size_t>(i)]);
   EXPECT_EQ(gm->GetPerfectMessage(), words[0]);  // the eleventh
   EXPECT_EQ(gm->GetPerfectMessage(), words[1]);  // the twelfth
   gm->perfectMessages.clear();

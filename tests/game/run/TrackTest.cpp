@@ -196,7 +196,8 @@ TEST_P(TrackRules, EveryRowFollowsTheRules) {
           EXPECT_EQ(p->m_color, G);
         }
 
-        const int item = int{p->canEnablePerfectSprite} + int{p->canEnableDiamond} + int{p->canEnableFever};
+        const int item =
+            int{p->canEnablePerfectSprite} + int{p->canEnableDiamond} + int{p->canEnableFever};
         itemsInRow += item;
         if (p->canEnablePerfectSprite) lastPerfect = at.z;
         if (p->canEnableDiamond) lastDiamond = at.z;
@@ -238,8 +239,7 @@ TEST_P(TrackRules, EveryRowFollowsTheRules) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, TrackRules,
                          ::testing::Combine(::testing::Values(1, 2, 3, 5, 10, 40, INT_MAX),
-                                            ::testing::Bool(),
-                                            ::testing::Values(1u, 2u, 3u)));
+                                            ::testing::Bool(), ::testing::Values(1u, 2u, 3u)));
 
 TEST_F(TrackTest, FlatVariantGapsFollowTheStoredLevel) {
   // At a high stored level the other colours of a row are shown nine times in ten (the floor of
@@ -265,9 +265,9 @@ TEST_F(TrackTest, FlatVariantGapsFollowTheStoredLevel) {
 // must be the tile as drawn, not an unturned square under it.
 TEST_F(TrackTest, TheBallLandsWhereATurnedTileIsDrawnAndNowhereElse) {
   StartLevel(1);
-  constexpr float kHalf = 0.5f;      // the tile mesh is a unit square, scaled by the model
-  constexpr float kCorner = 0.12f;   // its rounded corners, in the same units
-  constexpr float kMargin = 0.04f;   // world units: points this close to an outline are not judged
+  constexpr float kHalf = 0.5f;     // the tile mesh is a unit square, scaled by the model
+  constexpr float kCorner = 0.12f;  // its rounded corners, in the same units
+  constexpr float kMargin = 0.04f;  // world units: points this close to an outline are not judged
   const std::uint32_t ground = Player::kGroundMask;
   engine::Physics& physics = world().physics();
 
@@ -279,15 +279,18 @@ TEST_F(TrackTest, TheBallLandsWhereATurnedTileIsDrawnAndNowhereElse) {
   // Inside (> 0), outside (< 0) or on (0) the drawn outline of p's tile, in world units.
   const auto drawn = [&](const Platform& p, float x, float z) {
     const engine::Transform& model = p.m_renderer->transform();
-    const engine::Vec3 local = glm::inverse(model.localToWorldMatrix()) * engine::Vec4(x, 0.f, z, 1.f);
+    const engine::Vec3 local =
+        glm::inverse(model.localToWorldMatrix()) * engine::Vec4(x, 0.f, z, 1.f);
     const float scale = model.lossyScale().x;
     // Distance to a rounded square of half-size kHalf with corner radius kCorner.
     const engine::Vec2 q = glm::abs(engine::Vec2(local.x, local.z)) - engine::Vec2(kHalf - kCorner);
-    const float outside = glm::length(glm::max(q, engine::Vec2(0.f))) + std::min(std::max(q.x, q.y), 0.f) - kCorner;
+    const float outside =
+        glm::length(glm::max(q, engine::Vec2(0.f))) + std::min(std::max(q.x, q.y), 0.f) - kCorner;
     const float d = -outside * scale;
     // The rounded corners leave a sliver (at most 0.15 units deep) that the box under the tile
     // still counts as ground, where the ball itself still covers the tile's corner: not judged.
-    const bool inSquare = std::max(std::abs(local.x), std::abs(local.z)) * scale < kHalf * scale + kMargin;
+    const bool inSquare =
+        std::max(std::abs(local.x), std::abs(local.z)) * scale < kHalf * scale + kMargin;
     if (d < 0.f && inSquare) return 0.f;
     return std::abs(d) < kMargin ? 0.f : d;
   };
@@ -318,7 +321,8 @@ TEST_F(TrackTest, TheBallLandsWhereATurnedTileIsDrawnAndNowhereElse) {
       ASSERT_EQ(landsOn(x, z), expected) << "at x " << x << " z " << z;
       if (expected) {
         const engine::Vec3 c = expected->transform().position();
-        corners += std::abs(x - c.x) > 1.5f || std::abs(z - c.z) > 1.5f;  // beyond the unturned square
+        corners +=
+            std::abs(x - c.x) > 1.5f || std::abs(z - c.z) > 1.5f;  // beyond the unturned square
       } else {
         betweenLanes += std::abs(std::fmod(std::abs(x), 4.f) - 2.f) < 0.5f;
       }

@@ -46,7 +46,9 @@ OvColor Palette(int i) {
 class ColorManagerTest : public WorldFixture {
  protected:
   using M = std::shared_ptr<engine::Material>;
-  static M Mat(const char* name) { return engine::Material::Create(name, Color{0.3f, 0.3f, 0.3f, 1.f}); }
+  static M Mat(const char* name) {
+    return engine::Material::Create(name, Color{0.3f, 0.3f, 0.3f, 1.f});
+  }
 
   // A palette holder with every material and screen element, built the way a scene builds: the
   // fields are set before the creation step.
@@ -55,19 +57,32 @@ class ColorManagerTest : public WorldFixture {
     auto& object = engine::GameObject::Create("ColorManager");
     cm_ = object.AddComponent<ColorManager>();
     for (int i = 1; i <= paletteCount; ++i) cm_->colors.push_back(Palette(i));
-    for (M* m : {&cm_->materialRED, &cm_->materialGREEN, &cm_->materialBLUE, &cm_->materialBotRED,
-                 &cm_->materialBotGREEN, &cm_->materialBotBLUE, &cm_->materialColorControllerRED,
-                 &cm_->materialColorControllerGREEN, &cm_->materialColorControllerBLUE,
-                 &cm_->materialRockRED, &cm_->materialRockGREEN, &cm_->materialRockBLUE,
-                 &cm_->materialWaterRED, &cm_->materialWaterGREEN, &cm_->materialWaterBLUE,
-                 &cm_->spritePerfectMaterial, &cm_->spritePerfectMaterialFEVER,
-                 &cm_->materialTextPlatformSwitcher, &cm_->materialTextScoreInGame,
+    for (M* m : {&cm_->materialRED,
+                 &cm_->materialGREEN,
+                 &cm_->materialBLUE,
+                 &cm_->materialBotRED,
+                 &cm_->materialBotGREEN,
+                 &cm_->materialBotBLUE,
+                 &cm_->materialColorControllerRED,
+                 &cm_->materialColorControllerGREEN,
+                 &cm_->materialColorControllerBLUE,
+                 &cm_->materialRockRED,
+                 &cm_->materialRockGREEN,
+                 &cm_->materialRockBLUE,
+                 &cm_->materialWaterRED,
+                 &cm_->materialWaterGREEN,
+                 &cm_->materialWaterBLUE,
+                 &cm_->spritePerfectMaterial,
+                 &cm_->spritePerfectMaterialFEVER,
+                 &cm_->materialTextPlatformSwitcher,
+                 &cm_->materialTextScoreInGame,
                  &cm_->materialTextUICanvas})
       *m = Mat("m");
     for (int i = 0; i < 2; ++i) {
       cm_->textFillImage.push_back(
           engine::GameObject::Create("fillText").AddComponent<engine::TextLabel>("1", true));
-      cm_->uiFillShadow.push_back(engine::GameObject::Create("shadow").AddComponent<engine::Shadow>());
+      cm_->uiFillShadow.push_back(
+          engine::GameObject::Create("shadow").AddComponent<engine::Shadow>());
       cm_->uiTutoImages.push_back(engine::GameObject::Create("tuto").AddComponent<engine::Image>());
     }
     cm_->uiFillBackImage = engine::GameObject::Create("back").AddComponent<engine::Image>();
@@ -94,22 +109,24 @@ class ColorManagerTest : public WorldFixture {
 TEST_F(ColorManagerTest, CreationRegistersInstancesTheTrackMaterialsAndColoursTheBall) {
   ColorManager& cm = Make(3);
   EXPECT_EQ(ColorManager::instance.get(), &cm);
-  for (const auto& m : {cm.materialRED, cm.materialGREEN, cm.materialBLUE,
-                        cm.materialColorControllerRED, cm.materialColorControllerGREEN,
-                        cm.materialColorControllerBLUE, cm.materialRockRED, cm.materialRockGREEN,
-                        cm.materialRockBLUE, cm.materialWaterRED, cm.materialWaterGREEN,
-                        cm.materialWaterBLUE, cm.spritePerfectMaterial})
+  for (const auto& m :
+       {cm.materialRED, cm.materialGREEN, cm.materialBLUE, cm.materialColorControllerRED,
+        cm.materialColorControllerGREEN, cm.materialColorControllerBLUE, cm.materialRockRED,
+        cm.materialRockGREEN, cm.materialRockBLUE, cm.materialWaterRED, cm.materialWaterGREEN,
+        cm.materialWaterBLUE, cm.spritePerfectMaterial})
     EXPECT_TRUE(m->enableInstancing());
-  for (const auto& m : {cm.materialBotRED, cm.materialBotGREEN, cm.materialBotBLUE,
-                        cm.spritePerfectMaterialFEVER, cm.materialTextPlatformSwitcher,
-                        cm.materialTextScoreInGame, cm.materialTextUICanvas})
+  for (const auto& m :
+       {cm.materialBotRED, cm.materialBotGREEN, cm.materialBotBLUE, cm.spritePerfectMaterialFEVER,
+        cm.materialTextPlatformSwitcher, cm.materialTextScoreInGame, cm.materialTextUICanvas})
     EXPECT_FALSE(m->enableInstancing());
 
   // Before any palette: the code defaults, on the ball's materials only.
   const Color red{231.f / 255.f, 76.f / 255.f, 60.f / 255.f, 1.f};
   EXPECT_EQ(ColorManager::GetColor(COLOR::RED), red);
-  EXPECT_EQ(ColorManager::GetColor(COLOR::GREEN), (Color{46.f / 255.f, 204.f / 255.f, 113.f / 255.f, 1.f}));
-  EXPECT_EQ(ColorManager::GetColor(COLOR::BLUE), (Color{52.f / 255.f, 152.f / 255.f, 219.f / 255.f, 1.f}));
+  EXPECT_EQ(ColorManager::GetColor(COLOR::GREEN),
+            (Color{46.f / 255.f, 204.f / 255.f, 113.f / 255.f, 1.f}));
+  EXPECT_EQ(ColorManager::GetColor(COLOR::BLUE),
+            (Color{52.f / 255.f, 152.f / 255.f, 219.f / 255.f, 1.f}));
   EXPECT_EQ(cm.materialRED->color(), red);
   EXPECT_EQ(cm.materialBLUE->color(), ColorManager::kDefaultBLUE);
   EXPECT_EQ(cm.materialColorControllerRED->color(), (Color{0.3f, 0.3f, 0.3f, 1.f}));
@@ -125,7 +142,8 @@ void PrintTo(const PaletteCase& c, std::ostream* os) {
   *os << c.records << " records, level " << c.level;
 }
 
-class PaletteByLevel : public ColorManagerTest, public ::testing::WithParamInterface<PaletteCase> {};
+class PaletteByLevel : public ColorManagerTest,
+                       public ::testing::WithParamInterface<PaletteCase> {};
 
 TEST_P(PaletteByLevel, PicksTheCycledRecordAndPushesItsColours) {
   const PaletteCase c = GetParam();
@@ -165,8 +183,10 @@ TEST_F(ColorManagerTest, PaletteTintsTheScreenElementsOutlinesAndGradientButNotT
   for (const auto& shadow : cm.uiFillShadow) EXPECT_EQ(shadow->effectColor(), p.uiFillShadowColor);
   for (const auto& image : cm.uiTutoImages) EXPECT_EQ(image->color(), p.uiTutoColor);
   EXPECT_EQ(cm.uiFillBackImage->color(), p.uiFillImageBackColor);
-  EXPECT_EQ(cm.materialTextPlatformSwitcher->GetColor("_OutlineColor"), p.colorTextOutlinePlatformSwitcher);
-  EXPECT_EQ(cm.materialTextScoreInGame->GetColor("_OutlineColor"), p.colorTextOutlineIngameSpawnedScore);
+  EXPECT_EQ(cm.materialTextPlatformSwitcher->GetColor("_OutlineColor"),
+            p.colorTextOutlinePlatformSwitcher);
+  EXPECT_EQ(cm.materialTextScoreInGame->GetColor("_OutlineColor"),
+            p.colorTextOutlineIngameSpawnedScore);
   EXPECT_EQ(cm.materialTextUICanvas->GetColor("_OutlineColor"), p.uiTextColor);
   EXPECT_EQ(gm.m_gradientEffect->bottomColor(), p.backgroundBottom) << "all four components";
   // Bots, rocks, water and the fever mark keep their authored colours.
@@ -186,7 +206,8 @@ TEST_F(ColorManagerTest, WithoutPaletteRecordsTheDefaultsStayAndOneLineSaysSo) {
   EXPECT_EQ(cm.materialColorControllerRED->color(), trackBefore);
   EXPECT_EQ(cm.ovColor, OvColor{});
   EXPECT_EQ(ColorManager::GetColor(5), OvColor{});
-  EXPECT_EQ(world().services().log().capturedCount(engine::LogLevel::Warning), 2u) << "one per call";
+  EXPECT_EQ(world().services().log().capturedCount(engine::LogLevel::Warning), 2u)
+      << "one per call";
 }
 
 TEST_F(ColorManagerTest, InitColorWithoutARegisteredHolderChangesNothing) {

@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "ServicesTestSupport.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/FaultyFileSystem.h"
 #include "engine/services/Services.h"
 #include "game/services/FileNotifications.h"
 #include "game/services/NotificationHelper.h"
-#include "ServicesTestSupport.h"
 #include "support/WorldFixture.h"
 
 namespace game {

@@ -68,12 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
         DayCase{DateTime::Make(2024, 3, 1, 20, 0, 0), 1, DateTime::Make(2024, 3, 2, 19), 23 * 3600},
         DayCase{DateTime::Make(2024, 3, 1, 8, 0, 0), 1, DateTime::Make(2024, 3, 2, 19), 35 * 3600},
         // Calendar days, not 24-hour periods: just before midnight the next day is 19.5 h away.
-        DayCase{DateTime::Make(2024, 12, 31, 23, 30, 0), 1, DateTime::Make(2025, 1, 1, 19), 19 * 3600 + 1800},
+        DayCase{DateTime::Make(2024, 12, 31, 23, 30, 0), 1, DateTime::Make(2025, 1, 1, 19),
+                19 * 3600 + 1800},
         // Leap day and month ends.
-        DayCase{DateTime::Make(2024, 2, 28, 8, 0, 0), 1, DateTime::Make(2024, 2, 29, 19), 35 * 3600},
+        DayCase{DateTime::Make(2024, 2, 28, 8, 0, 0), 1, DateTime::Make(2024, 2, 29, 19),
+                35 * 3600},
         DayCase{DateTime::Make(2024, 2, 28, 8, 0, 0), 90, DateTime::Make(2024, 5, 28, 19),
                 (89 * 24 + 35) * 3600},
-        DayCase{DateTime::Make(2023, 1, 31, 19, 0, 0), 30, DateTime::Make(2023, 3, 2, 19), 720 * 3600}));
+        DayCase{DateTime::Make(2023, 1, 31, 19, 0, 0), 30, DateTime::Make(2023, 3, 2, 19),
+                720 * 3600}));
 
 TEST_F(NotificationHelperTest, DailyRewardSetIsNineRemindersWithEveryParameter) {
   Make(true);
@@ -101,7 +104,8 @@ TEST_F(NotificationHelperTest, DailyRewardSetIsNineRemindersWithEveryParameter) 
     EXPECT_EQ(n.smallIcon, NotificationHelper::kSmallIcon);
     EXPECT_EQ(n.smallIconColor, (engine::Color{0.f, 0.6f, 1.f, 1.f}));
     EXPECT_EQ(n.largeIcon, "app_icon");
-    EXPECT_TRUE(n.group.empty() && n.channel.empty() && n.callbackData.empty() && n.soundName.empty());
+    EXPECT_TRUE(n.group.empty() && n.channel.empty() && n.callbackData.empty() &&
+                n.soundName.empty());
     EXPECT_EQ(n.repeatSeconds, 0);
   }
   EXPECT_EQ(ids.size(), 9u) << "a fresh id each";

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "ServicesTestSupport.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 #include "engine/services/FaultyFileSystem.h"
 #include "engine/services/Services.h"
 #include "game/services/Quillo.h"
-#include "ServicesTestSupport.h"
 #include "support/WorldFixture.h"
 
 namespace game {
@@ -64,7 +64,8 @@ TEST_F(QuilloTest, EachReportAppendsOneLine) {
   ASSERT_EQ(Quillo::FilePath(), data_.path() / "analytics.jsonl");
   const std::vector<json> lines = FileLines();
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], (json{{"call", "OnGameStarted"}, {"level", "00007"}, {"time", "2024-03-01T20:15:07"}}));
+  EXPECT_EQ(lines[0],
+            (json{{"call", "OnGameStarted"}, {"level", "00007"}, {"time", "2024-03-01T20:15:07"}}));
   EXPECT_EQ(lines[1], (json{{"call", "OnGameFinished"},
                             {"level", "00008"},
                             {"completion", true},

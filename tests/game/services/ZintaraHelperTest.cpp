@@ -25,10 +25,11 @@ class ZintaraHelperTest : public WorldFixture {
     // Every load of "Game" brings a bridge, as the authored scene does.
     world().scenes().RegisterScene("Game", [this] {
       auto* bridge = engine::GameObject::Create("ZintaraHelper").AddComponent<ZintaraHelper>();
-      bridge->analyticsTemplate = engine::Template([this](engine::Transform* parent) -> engine::GameObject& {
-        ++analyticsClones_;
-        return engine::GameObject::Create("analytics", parent);
-      });
+      bridge->analyticsTemplate =
+          engine::Template([this](engine::Transform* parent) -> engine::GameObject& {
+            ++analyticsClones_;
+            return engine::GameObject::Create("analytics", parent);
+          });
     });
   }
   engine::Prefs& prefs() { return world().services().prefs(); }

@@ -37,7 +37,8 @@ class EventHubTest : public TrackFixture {
 TEST_F(EventHubTest, FirstLoadInstallsNineEmptyEvents) {
   int staleCalls = 0;
   EventManager::onGameStart->Add(&staleCalls, &staleCalls, [&staleCalls] { ++staleCalls; });
-  EventManager::onTouch->Add(&staleCalls, &staleCalls, [&staleCalls](Vec3, float) { ++staleCalls; });
+  EventManager::onTouch->Add(&staleCalls, &staleCalls,
+                             [&staleCalls](Vec3, float) { ++staleCalls; });
   const auto before = EventManager::onGameStart;
 
   world().scenes().LoadScene("Game");
@@ -48,8 +49,10 @@ TEST_F(EventHubTest, FirstLoadInstallsNineEmptyEvents) {
   EventManager::onTouch->Raise(Vec3(1.f), 2.f);
   EXPECT_EQ(staleCalls, 0);
   // Only the pool's gates, subscribed during the pool's creation right after the hub's.
-  EXPECT_EQ(EventManager::onGameStart->Count(), static_cast<std::size_t>(PoolManager::kInitialSwitchers));
-  EXPECT_EQ(EventManager::onGetFever->Count(), static_cast<std::size_t>(PoolManager::kInitialSwitchers));
+  EXPECT_EQ(EventManager::onGameStart->Count(),
+            static_cast<std::size_t>(PoolManager::kInitialSwitchers));
+  EXPECT_EQ(EventManager::onGetFever->Count(),
+            static_cast<std::size_t>(PoolManager::kInitialSwitchers));
   EXPECT_EQ(EventManager::onSceneWillLoad->Count(), 0u);
   EXPECT_EQ(EventManager::onPlayerBounce->Count(), 0u);
 }
@@ -79,7 +82,8 @@ TEST_F(EventHubTest, ReloadKeepsTheFirstEventsAndRemovesTheNewHub) {
 
   // The gates made at the first load still hear the old events in the new scene.
   EXPECT_EQ(onGameStart->Count(), static_cast<std::size_t>(PoolManager::kInitialSwitchers));
-  EXPECT_EQ(pools[0]->platformSwitchers.size(), static_cast<std::size_t>(PoolManager::kInitialSwitchers));
+  EXPECT_EQ(pools[0]->platformSwitchers.size(),
+            static_cast<std::size_t>(PoolManager::kInitialSwitchers));
 
   // The scene-loaded notification sent the piece back: inactive, no material, under the pool.
   EXPECT_FALSE(p->gameObject().activeSelf());

@@ -83,7 +83,7 @@ TEST_F(PlatformTest, PerfectWindowIsTwoUnitsPerLossPlusPointSixExclusive) {
     bool perfect;
   };
   // The mark stands at x 0, so dx is the hit's x exactly.
-  const Case cases[] = {{0, 0.59f, true}, {0, 0.6f, false}, {0, -0.6f, false}, {0, -0.5f, true},
+  const Case cases[] = {{0, 0.59f, true}, {0, 0.6f, false},  {0, -0.6f, false}, {0, -0.5f, true},
                         {1, 2.55f, true}, {1, 2.65f, false}, {3, 6.5f, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE("losses " + std::to_string(c.losses) + ", dx " + std::to_string(c.dx));
@@ -177,7 +177,8 @@ TEST_F(PlatformTest, JumpRingGrowsWithTheCombo) {
     engine::Transform& ring = *p->jumpEffectTransform;
     EXPECT_TRUE(ring.gameObject().activeSelf());
     EXPECT_EQ(ring.localScale(), Vec3(1.f, 0.1f, 1.f));
-    EXPECT_NEAR(std::abs(glm::dot(ring.rotation(), p->m_renderer->transform().rotation())), 1.f, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(ring.rotation(), p->m_renderer->transform().rotation())), 1.f,
+                1e-5f);
     EXPECT_EQ(p->jumpEffectRenderer->material()->color(),
               ColorManager::GetColor(BLUE).WithAlpha(0.5f));
 
@@ -305,7 +306,8 @@ TEST_F(PlatformTest, ReusedPlatformIsSubscribedOnceAndResetUnsubscribes) {
   Platform* p = MakePlatform(Vec3(0.f, 0.f, 8.f), RED);
   p->InitPlatform();
   p->InitPlatform();
-  for (const auto& e : {EventManager::onGetFever, EventManager::onFeverStart, EventManager::onFeverEnd})
+  for (const auto& e :
+       {EventManager::onGetFever, EventManager::onFeverStart, EventManager::onFeverEnd})
     EXPECT_EQ(e->Count(), 1u);
 
   EventManager::onFeverStart->Raise();
@@ -314,7 +316,8 @@ TEST_F(PlatformTest, ReusedPlatformIsSubscribedOnceAndResetUnsubscribes) {
   EXPECT_EQ(p->spritePerfect->sharedMaterial(), palette->spritePerfectMaterial);
 
   p->Reset();
-  for (const auto& e : {EventManager::onGetFever, EventManager::onFeverStart, EventManager::onFeverEnd})
+  for (const auto& e :
+       {EventManager::onGetFever, EventManager::onFeverStart, EventManager::onFeverEnd})
     EXPECT_EQ(e->Count(), 0u);
 }
 
@@ -334,7 +337,8 @@ TEST_F(PlatformTest, DiamondIsPickedUpWithinHalfAUnit) {
     EXPECT_EQ(p->DiamondParticle->activeSelf(), picked);
     EXPECT_EQ(HapticCount(HapticKind::HeavyImpact), picked ? 1 : 0);
     if (picked) {
-      EXPECT_EQ(p->DiamondParticle->transform().localPosition(), p->Diamond->transform().localPosition());
+      EXPECT_EQ(p->DiamondParticle->transform().localPosition(),
+                p->Diamond->transform().localPosition());
     }
     ball->transform().SetPosition(Vec3(0.f));
     p->gameObject().SetActive(false);

@@ -24,7 +24,8 @@ TEST_F(PoolManagerTest, StartUpMakesEveryListPutAwayAndPersistent) {
   ASSERT_EQ(pool->textScores.size(), 5u);
   ASSERT_EQ(pool->explosionParticles.size(), 2u);
   auto putAway = [](const engine::Component* c) {
-    return !c->gameObject().activeSelf() && c->gameObject().scene() == SceneManager::kPersistentScene &&
+    return !c->gameObject().activeSelf() &&
+           c->gameObject().scene() == SceneManager::kPersistentScene &&
            c->transform().parent() == nullptr;
   };
   for (Platform* p : pool->platforms) EXPECT_TRUE(putAway(p));
@@ -124,7 +125,8 @@ TEST_F(PoolManagerTest, ExplosionsGoUnderTheTrackAndAwayAtEverySceneLoad) {
   ASSERT_EQ(pool->explosionParticles.size(), 3u);
 
   OvUtils::OnSceneLoaded->Raise();
-  for (engine::ParticleEmitter* e : pool->explosionParticles) EXPECT_FALSE(e->gameObject().activeSelf());
+  for (engine::ParticleEmitter* e : pool->explosionParticles)
+    EXPECT_FALSE(e->gameObject().activeSelf());
   EXPECT_EQ(pool->SpawnParticleExplosion(), pool->explosionParticles[0]);
 }
 

@@ -65,7 +65,8 @@ TEST_F(SwitcherTest, CaptionAlphaIsOneMinusDistanceOverFiftyThree) {
     float distance;
     float alpha;
   };
-  for (const Case& c : {Case{0.f, 1.f}, Case{26.5f, 0.5f}, Case{53.f, 0.f}, Case{60.f, 1.f - 60.f / 53.f}}) {
+  for (const Case& c :
+       {Case{0.f, 1.f}, Case{26.5f, 0.5f}, Case{53.f, 0.f}, Case{60.f, 1.f - 60.f / 53.f}}) {
     SCOPED_TRACE(c.distance);
     ball->transform().SetPosition(Vec3(0.f, 0.f, 100.f - c.distance));
     gate->textMesh->transform().SetLocalPosition(Vec3(5.f));

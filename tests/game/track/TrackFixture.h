@@ -135,8 +135,10 @@ class TrackFixture : public engine::testing::WorldFixture {
     world().scenes().BeginBatch();
     palette = GameObject::Create("ColorManager").AddComponent<ColorManager>();
     palette->materialColorControllerRED = Material::Create("piece RED", Color(1.f, 0.f, 0.f, 1.f));
-    palette->materialColorControllerGREEN = Material::Create("piece GREEN", Color(0.f, 1.f, 0.f, 1.f));
-    palette->materialColorControllerBLUE = Material::Create("piece BLUE", Color(0.f, 0.f, 1.f, 1.f));
+    palette->materialColorControllerGREEN =
+        Material::Create("piece GREEN", Color(0.f, 1.f, 0.f, 1.f));
+    palette->materialColorControllerBLUE =
+        Material::Create("piece BLUE", Color(0.f, 0.f, 1.f, 1.f));
     palette->materialRockRED = Material::Create("rock RED");
     palette->materialRockGREEN = Material::Create("rock GREEN");
     palette->materialRockBLUE = Material::Create("rock BLUE");

@@ -26,7 +26,9 @@ namespace {
 
 using engine::Color;
 
-double Linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double Linear(double c) {
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
 double Luminance(const Color& c) {
   return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b);
 }
@@ -37,7 +39,8 @@ double Contrast(const Color& a, const Color& b) {
 // c drawn with its alpha over an opaque under.
 Color Over(const Color& c, const Color& under) {
   const float a = std::clamp(c.a, 0.f, 1.f);
-  return {c.r * a + under.r * (1.f - a), c.g * a + under.g * (1.f - a), c.b * a + under.b * (1.f - a), 1.f};
+  return {c.r * a + under.r * (1.f - a), c.g * a + under.g * (1.f - a),
+          c.b * a + under.b * (1.f - a), 1.f};
 }
 
 TEST(ContrastFormula, MatchesHandWorkedRatios) {
@@ -56,19 +59,24 @@ class HudContrastTest : public engine::testing::WorldFixture {
   // What can lie behind the HUD: the world's colour before the first gate and after each gate,
   // the bottom of the background, the tiles and the white gate posts and sparks.
   std::vector<Color> Backgrounds(const OvColor& p) const {
-    return {SceneConfig::Authored().fogColor, p.colorPlatform1, p.colorPlatform2, p.colorPlatform3,
-            p.backgroundBottom, Color::White()};
+    return {SceneConfig::Authored().fogColor,
+            p.colorPlatform1,
+            p.colorPlatform2,
+            p.colorPlatform3,
+            p.backgroundBottom,
+            Color::White()};
   }
   // An element's fill and the band (outline) it carries: the fill must stand out from the band
   // as drawn over every background.
-  void ExpectStandsOut(const std::string& what, const Color& fill, const Color& band, float bandWidth,
-                       const OvColor& p) {
+  void ExpectStandsOut(const std::string& what, const Color& fill, const Color& band,
+                       float bandWidth, const OvColor& p) {
     EXPECT_GT(bandWidth, 0.f) << what << " has no band around it";
     for (const Color& bg : Backgrounds(p)) {
       const Color under = Over(band, bg);
       const double ratio = Contrast(Over(fill, under), under);
-      EXPECT_GE(ratio, 3.0) << what << ": contrast " << ratio << ", fill " << fill.r << "," << fill.g << "," << fill.b
-                            << " on band " << under.r << "," << under.g << "," << under.b;
+      EXPECT_GE(ratio, 3.0) << what << ": contrast " << ratio << ", fill " << fill.r << ","
+                            << fill.g << "," << fill.b << " on band " << under.r << "," << under.g
+                            << "," << under.b;
     }
   }
   void CheckHud(const std::string& palette) {
@@ -92,10 +100,12 @@ class HudContrastTest : public engine::testing::WorldFixture {
 TEST_F(HudContrastTest, EveryElementStandsOutOnEveryPaletteAndWorldColour) {
   std::set<std::size_t> palettes;
   for (int level = 1; level <= 40; ++level) {
-    const std::size_t index = ColorManager::PaletteIndex(level, ColorManager::instance->colors.size());
+    const std::size_t index =
+        ColorManager::PaletteIndex(level, ColorManager::instance->colors.size());
     if (!palettes.insert(index).second) continue;
     ColorManager::instance->InitColor(level);
-    const std::string name = "palette " + std::to_string(index) + " (level " + std::to_string(level) + ")";
+    const std::string name =
+        "palette " + std::to_string(index) + " (level " + std::to_string(level) + ")";
     // The bar and its badges shade from the start colour to the end colour as the level goes on.
     for (float progress : {0.f, 0.25f, 0.5f, 0.75f, 1.f}) {
       MenuManager::DOFillValue(progress);

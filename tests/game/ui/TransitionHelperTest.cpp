@@ -65,7 +65,8 @@ TEST_F(TransitionHelperTest, FrozenGameTimeHoldsTheProgress) {
   const std::size_t before = progress_.size();
   Step(20);
   ASSERT_EQ(progress_.size(), before + 20) << "still called every frame";
-  for (std::size_t i = before; i < progress_.size(); ++i) EXPECT_EQ(progress_[i], progress_[before - 1]);
+  for (std::size_t i = before; i < progress_.size(); ++i)
+    EXPECT_EQ(progress_[i], progress_[before - 1]);
   world().time().SetTimeScale(1.f);
   Step(60);
   EXPECT_EQ(progress_.back(), 1.f);
