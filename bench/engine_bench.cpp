@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "bench/support/AllocationCounter.h"
+#include "engine/core/World.h"
 #include "engine/event/Event.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
-#include "engine/platform/World.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"

@@ -9,7 +9,7 @@
 
 #include "app/headless/Autopilot.h"
 #include "bench/support/AllocationCounter.h"
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <system_error>
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/services/FilePrefsBackend.h"
 #include "engine/services/Services.h"
 #include "engine/tween/TweenManager.h"

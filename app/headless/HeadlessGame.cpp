@@ -12,7 +12,7 @@
 
 #include "app/headless/Autopilot.h"
 #include "app/headless/GameSetup.h"
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"

@@ -15,9 +15,9 @@
 
 #include "app/headless/Autopilot.h"
 #include "app/headless/GameSetup.h"
+#include "engine/core/World.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/gfx/offscreen/OffscreenContext.h"
-#include "engine/platform/World.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/platform/sdl/PortraitColumn.h"
 #include "engine/platform/sdl/SdlPlatform.h"

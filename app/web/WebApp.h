@@ -13,8 +13,8 @@
 #include "app/headless/Autopilot.h"
 #include "app/web/WebAnalyticsSink.h"
 #include "app/web/WebPrefsBackend.h"
+#include "engine/core/World.h"
 #include "engine/gfx/Renderer.h"
-#include "engine/platform/World.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 
 namespace prismhop {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "engine/gfx/BatchPlan.h"
 #include "engine/gfx/FontAtlas.h"
 #include "engine/gfx/KeepOnScreen.h"
@@ -17,7 +18,6 @@
 #include "engine/gfx/ShaderProgram.h"
 #include "engine/gfx/Shaders.h"
 #include "engine/gfx/TrailStrip.h"
-#include "engine/platform/World.h"
 #include "engine/render/BackgroundGradient.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CanvasGroup.h"

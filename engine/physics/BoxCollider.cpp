@@ -1,7 +1,7 @@
 #include "engine/physics/BoxCollider.h"
 
+#include "engine/core/World.h"
 #include "engine/physics/Physics.h"
-#include "engine/platform/World.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 

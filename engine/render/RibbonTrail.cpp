@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {

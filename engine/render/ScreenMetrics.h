@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Screen.h"
 #include "engine/math/Math.h"
-#include "engine/platform/Screen.h"
 #include "engine/render/Rect.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/scene/Component.h"
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"

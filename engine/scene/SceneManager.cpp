@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/tween/TweenManager.h"
 

@@ -1,6 +1,6 @@
 #include "engine/scene/Template.h"
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneManager.h"
 

@@ -1,6 +1,6 @@
 #include "game/actors/AnimeDashShake.h"
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/scene/Transform.h"
 #include "engine/services/Perlin.h"
 #include "engine/services/Services.h"

@@ -1,6 +1,6 @@
 #include "game/actors/LightFlicker.h"
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/render/Light.h"
 #include "engine/scene/GameObject.h"
 #include "engine/services/Services.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/platform/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Glow.h"
 #include "engine/render/Renderer.h"

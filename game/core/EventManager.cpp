@@ -1,6 +1,6 @@
 #include "game/core/EventManager.h"
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 #include "game/core/StaticReset.h"

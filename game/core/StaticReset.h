@@ -5,7 +5,7 @@
 //   .cpp
 #pragma once
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 
 #define PRISMHOP_STATIC_RESET(Name, fn)                 \
   namespace {                                           \

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RectTransform.h"
 #include "engine/render/Renderer.h"

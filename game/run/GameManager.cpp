@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/core/World.h"
 #include "engine/input/GestureSource.h"
-#include "engine/platform/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Glow.h"
 #include "engine/render/TextLabel.h"

@@ -2,7 +2,7 @@
 // towards the ball's colour — and the splash wave (or rise) along a gate's section on arrival.
 #include <algorithm>
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/scene/GameObject.h"
 #include "engine/services/Services.h"
 #include "engine/tween/TransformTweens.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TextLabel.h"
 #include "engine/scene/GameObject.h"

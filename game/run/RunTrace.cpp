@@ -1,6 +1,6 @@
 #include "game/run/RunTrace.h"
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Transform.h"
 #include "game/core/Trace.h"

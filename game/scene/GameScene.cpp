@@ -1,6 +1,6 @@
 #include "game/scene/GameScene.h"
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/render/BackgroundGradient.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CanvasGroup.h"

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/services/Services.h"
 #include "game/scene/SceneData.h"
 

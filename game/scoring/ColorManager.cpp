@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/render/BackgroundGradient.h"
 #include "engine/render/Fog.h"
 #include "engine/render/Image.h"

@@ -1,6 +1,6 @@
 #include "game/scoring/TextScore.h"
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/render/TextLabel.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"

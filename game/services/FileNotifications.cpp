@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/services/Services.h"
 #include "game/core/Saturating.h"
 #include "game/services/DataFolder.h"

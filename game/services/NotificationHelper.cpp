@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/services/Services.h"
 #include "game/persistence/OvLocalizationManager.h"
 

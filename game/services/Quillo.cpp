@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/services/FileSystem.h"
 #include "engine/services/Services.h"
 #include "game/core/StaticReset.h"

@@ -1,6 +1,6 @@
 #include "game/services/ZintaraHelper.h"
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"

@@ -1,6 +1,6 @@
 #include "game/track/ColorController.h"
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/GameObject.h"

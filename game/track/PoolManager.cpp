@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/GameObject.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 
 namespace game {
 

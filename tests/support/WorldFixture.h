@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 
 namespace engine::testing {
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "app/headless/Autopilot.h"
+#include "engine/core/World.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/gfx/offscreen/OffscreenContext.h"
-#include "engine/platform/World.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"

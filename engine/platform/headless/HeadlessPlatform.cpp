@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/World.h"
 #include "engine/input/GestureSource.h"
-#include "engine/platform/World.h"
 
 namespace engine {
 

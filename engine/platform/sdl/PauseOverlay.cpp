@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/RectTransform.h"

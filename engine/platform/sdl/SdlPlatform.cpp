@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/core/World.h"
 #include "engine/input/GestureSource.h"
-#include "engine/platform/World.h"
 #include "engine/platform/sdl/SdlHaptics.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/Camera.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "engine/input/GestureSource.h"
-#include "engine/platform/World.h"
 #include "engine/scene/GameObject.h"
 #include "support/WorldFixture.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/render/Fog.h"
 #include "engine/render/Gradient.h"
 #include "engine/render/ParticleEmitter.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshBatcher.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "engine/input/GestureSource.h"
-#include "engine/platform/World.h"
 #include "engine/platform/sdl/KeySteering.h"
 #include "engine/platform/sdl/PortraitColumn.h"
 #include "engine/platform/sdl/SdlPlatform.h"

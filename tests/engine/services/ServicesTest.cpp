@@ -1,7 +1,7 @@
 // The default service set of a World, and swapping in backends.
 #include <gtest/gtest.h>
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/services/MemoryNotifications.h"
 #include "engine/services/MemoryPrefsBackend.h"
 #include "engine/services/Services.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/platform/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Glow.h"
 #include "engine/render/Material.h"

@@ -17,8 +17,8 @@
 
 #include "app/headless/GameSetup.h"
 #include "app/headless/HeadlessGame.h"
+#include "engine/core/World.h"
 #include "engine/input/GestureSource.h"
-#include "engine/platform/World.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/SceneManager.h"

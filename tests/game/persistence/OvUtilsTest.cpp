@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"
 #include "game/core/COLOR.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TextLabel.h"
 #include "engine/scene/GameObject.h"

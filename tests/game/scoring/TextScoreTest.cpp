@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/render/TextLabel.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/TextLabel.h"

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/World.h"
 #include "engine/input/GestureSource.h"
-#include "engine/platform/World.h"
 #include "engine/render/CanvasGroup.h"
 #include "engine/render/Image.h"
 #include "engine/render/RectTransform.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "engine/input/GestureSource.h"
-#include "engine/platform/World.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/GameObject.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/World.h"
+#include "engine/core/World.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/time/Time.h"
 
 namespace engine {
