@@ -66,10 +66,11 @@ BENCHMARK(BM_TweenFrame1000);
 // 400 track tiles in rows of three lanes, 4 units apart, as the game lays them.
 void LayTiles(int count) {
   for (int i = 0; i < count; ++i) {
+    const int lane = i % 3 - 1;
+    const int row = i / 3;
     GameObject& g = GameObject::Create("tile");
     g.SetLayer(8);
-    g.transform().SetPosition(
-        {static_cast<float>((i % 3) - 1) * 4.f, 0.f, static_cast<float>(i / 3) * 4.f});
+    g.transform().SetPosition({static_cast<float>(lane) * 4.f, 0.f, static_cast<float>(row) * 4.f});
     g.AddComponent<BoxCollider>(Vec3(0, -0.1f, 0), Vec3(3.f, 0.2f, 3.f));
   }
 }

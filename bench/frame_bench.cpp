@@ -3,21 +3,22 @@
 // the pool is warm (the goal is none).
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
-#include "app/headless/Autopilot.h"
+#include "app/session/GameSession.h"
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/World.h"
-#include "engine/platform/headless/HeadlessPlatform.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"
 #include "game/run/GameManager.h"
-#include "game/scene/GameScene.h"
 #include "game/services/DataFolder.h"
 
 namespace {
+
+// Five minutes of frames: a run that has not ended by then has gone wrong.
+constexpr std::size_t kMaxFrames = 60u * 60u * 5u;
 
 struct RunFigures {
   int level = 0;
@@ -31,7 +32,7 @@ struct RunFigures {
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0.0;
   std::sort(v.begin(), v.end());
-  const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+  const auto i = static_cast<std::size_t>(std::lround(p * static_cast<double>(v.size() - 1)));
   return v[std::min(i, v.size() - 1)];
 }
 
@@ -39,27 +40,29 @@ double Percentile(std::vector<double> v, double p) {
 RunFigures MeasureRun(int level) {
   RunFigures f;
   f.level = level;
-  engine::World world;
-  world.services().prefs().SetInt("CURRENT_LEVEL", level);
-  engine::HeadlessPlatform platform(world);
-  platform.SetScreen(1080, 1920, 440.f);
-  prismhop::Autopilot pilot(prismhop::AutopilotKind::Safe, platform, 7u);
-  bool reloaded = false;
-  world.scenes().sceneLoaded.Add(&f, nullptr, [&](const std::string&) { reloaded = true; });
-  game::GameScene::Load();
-  reloaded = false;
-  pilot.BeginRun();
+  prismhop::SessionOptions options;
+  options.startLevel = level;
+  options.autopilot = prismhop::AutopilotKind::Safe;
+  options.seed = 7u;
+  prismhop::GameSession session(std::move(options));
+  session.world().screen().SetSize(1080, 1920);
+  session.world().screen().SetDpi(440.f);
+  std::string error;
+  session.Start(error);
 
   // The first second warms the pool, the track and every container up to their run sizes.
   constexpr std::size_t kWarmFrames = 60;
   std::vector<double> times;
-  times.reserve(60 * 60 * 5);
+  times.reserve(kMaxFrames);
   std::uint64_t allocations = 0;
-  while (!reloaded && times.size() < 60 * 60 * 5) {
-    pilot.Step();
+  // The frame timed is the World's; the autopilot's hand moves outside it, as a player's would.
+  bool reloaded = false;
+  while (!reloaded && times.size() < kMaxFrames) {
+    session.StepAutopilot();
     const std::uint64_t before = bench::AllocationCount();
     const auto t0 = std::chrono::steady_clock::now();
-    platform.RunFrame();
+    session.Step(1.0 / 60.0, false);
+    reloaded = session.scenesLoaded() > 1;
     const auto t1 = std::chrono::steady_clock::now();
     const std::uint64_t made = bench::AllocationCount() - before;
     times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
@@ -75,7 +78,6 @@ RunFigures MeasureRun(int level) {
   f.maxUs = times.empty() ? 0.0 : *std::max_element(times.begin(), times.end());
   const std::size_t counted = f.frames > kWarmFrames ? f.frames - kWarmFrames : 1;
   f.allocationsPerFrame = static_cast<double>(allocations) / static_cast<double>(counted);
-  world.scenes().sceneLoaded.Remove(&f, nullptr);
   return f;
 }
 

@@ -4,29 +4,30 @@
 // by the renderer once warm (the goal is none).
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/headless/Autopilot.h"
+#include "app/session/GameSession.h"
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/World.h"
-#include "engine/gfx/Renderer.h"
+#include "engine/gfx/GlRenderer.h"
 #include "engine/gfx/offscreen/OffscreenContext.h"
-#include "engine/platform/headless/HeadlessPlatform.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"
-#include "game/scene/GameScene.h"
 #include "game/services/DataFolder.h"
 
 namespace {
+
+// Five minutes of frames: a run that has not ended by then has gone wrong.
+constexpr std::size_t kMaxFrames = 60u * 60u * 5u;
 
 template <class T>
 T Percentile(std::vector<T> v, double p) {
   if (v.empty()) return T{};
   std::sort(v.begin(), v.end());
-  const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+  const auto i = static_cast<std::size_t>(std::lround(p * static_cast<double>(v.size() - 1)));
   return v[std::min(i, v.size() - 1)];
 }
 
@@ -41,7 +42,7 @@ int main() {
     std::fprintf(stderr, "render_bench: %s\n", error.c_str());
     return 1;
   }
-  engine::gfx::Renderer renderer;
+  engine::gfx::GlRenderer renderer;
   if (!renderer.Init(error)) {
     std::fprintf(stderr, "render_bench: %s\n", error.c_str());
     return 1;
@@ -50,25 +51,25 @@ int main() {
   std::filesystem::create_directories(dir);
   game::DataFolder::Set(dir);
 
-  engine::World world;
-  world.services().prefs().SetInt("CURRENT_LEVEL", kLevel);
-  engine::HeadlessPlatform platform(world);
-  platform.SetScreen(kWidth, kHeight, 320.f);
-  prismhop::Autopilot pilot(prismhop::AutopilotKind::Safe, platform, 7u);
+  prismhop::SessionOptions options;
+  options.startLevel = kLevel;
+  options.autopilot = prismhop::AutopilotKind::Safe;
+  options.seed = 7u;
+  prismhop::GameSession session(std::move(options));
+  engine::World& world = session.world();
+  world.screen().SetSize(kWidth, kHeight);
+  world.screen().SetDpi(320.f);
+  session.Start(error);
   bool reloaded = false;
-  world.scenes().sceneLoaded.Add(&pilot, nullptr, [&](const std::string&) { reloaded = true; });
-  game::GameScene::Load();
-  reloaded = false;
-  pilot.BeginRun();
 
   std::vector<double> times;
   std::vector<int> draws, instances;
   std::vector<std::size_t> bytes;
   std::uint64_t allocations = 0, framesWithAllocations = 0;
   std::string allocationFrames;  // the first few "frame(count)" with allocations, to chase them
-  while (!reloaded && times.size() < 60 * 60 * 5) {
-    pilot.Step();
-    platform.RunFrame();
+  while (!reloaded && times.size() < kMaxFrames) {
+    session.Step(1.0 / 60.0);
+    reloaded = session.scenesLoaded() > 1;
     context.Bind();
     const std::uint64_t before = bench::AllocationCount();
     const auto t0 = std::chrono::steady_clock::now();
@@ -87,7 +88,6 @@ int main() {
         allocationFrames += " " + std::to_string(times.size()) + "(" + std::to_string(made) + ")";
     }
   }
-  world.scenes().sceneLoaded.Remove(&pilot, nullptr);
   std::filesystem::remove_all(dir);
 
   const std::size_t counted = times.size() > kWarmFrames ? times.size() - kWarmFrames : 1;

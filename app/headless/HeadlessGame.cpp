@@ -10,8 +10,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/headless/Autopilot.h"
-#include "app/headless/GameSetup.h"
 #include "engine/core/World.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/SceneManager.h"
@@ -32,6 +30,10 @@ using json = nlohmann::ordered_json;
 
 // A run that has not ended after ten minutes of game has gone wrong.
 constexpr long long kMaxFramesPerRun = 60LL * 60 * 10;
+// The phone the headless game lays itself out for.
+constexpr int kScreenWidth = 1080;
+constexpr int kScreenHeight = 1920;
+constexpr float kScreenDpi = 440.f;
 // --levels N gives up after this many runs per level asked for.
 constexpr int kRunsPerLevelLimit = 50;
 
@@ -41,8 +43,8 @@ json PrefsAsJson(const engine::Prefs& prefs) {
   // operator[] would first search the ordered object for it, for every key.
   auto& members = values.get_ref<json::object_t&>();
   members.reserve(prefs.values().size());
-  for (const auto& [key, value] : prefs.values()) {
-    std::visit([&](const auto& v) { members.emplace_back(key, json(v)); }, value);
+  for (const auto& entry : prefs.values()) {
+    std::visit([&](const auto& v) { members.emplace_back(entry.first, json(v)); }, entry.second);
   }
   return values;
 }
@@ -102,109 +104,84 @@ class TraceFile {
 
 HeadlessGame::HeadlessGame(HeadlessOptions options) : options_(std::move(options)) {}
 
-std::string HeadlessGame::FormatRunLine(const RunReport& r) {
-  std::ostringstream s;
-  s << "run " << r.run << " level " << r.level << " result " << r.result << " score " << r.score
-    << " best " << r.best << " diamonds " << r.diamonds << " frames " << r.frames;
-  return s.str();
-}
-
 int HeadlessGame::Run(std::ostream& out, std::ostream& err) {
-  namespace fs = std::filesystem;
-  engine::World world;
-  engine::Services& services = world.services();
-  SeedRandomStreams(world, options_.seed);
-
-  // The data folder holds the preferences, the analytics lines and the reminder schedule.
-  const fs::path dataDir =
-      options_.dataDir.empty() ? game::DataFolder::Default() : fs::path(options_.dataDir);
-  std::string folderError;
-  if (!UseDataFolder(world, dataDir, options_.level, folderError)) {
-    err << folderError << "\n";
-    return 2;
-  }
-
   TraceFile trace;
   if (!options_.tracePath.empty() && !trace.Open(options_.tracePath)) {
     err << trace.Failure() << "\n";
     return 2;
   }
-  RunReport current;
   const auto emit = [&](const json& record) {
-    if (record.value("ev", "") == "landing") {
-      const std::string result = record.value("result", "");
-      if (result == "finish") current.result = "success";
-      if (result == "wrong_color" || result == "fall") current.result = result;
-    }
     if (trace.isOpen()) trace.WriteLine(record.dump());
   };
-  game::Trace::SetSink(emit);
+  // The analytics calls go in the trace as the SDK was told them.
   game::Quillo::observer = [&](const nlohmann::json& call) {
     json record{{"ev", "sdk"}};
     for (const auto& [key, value] : call.items()) record[key] = value;
     emit(record);
   };
 
-  engine::HeadlessPlatform platform(world);
-  platform.SetScreen(1080, 1920, 440.f);
-  Autopilot pilot(options_.autopilot, platform, options_.seed);
+  SessionOptions sessionOptions;
+  sessionOptions.seed = options_.seed;
+  // The data folder holds the preferences, the analytics lines and the reminder schedule.
+  sessionOptions.dataFolder = options_.dataDir.empty() ? game::DataFolder::Default()
+                                                       : std::filesystem::path(options_.dataDir);
+  sessionOptions.startLevel = options_.level;
+  sessionOptions.autopilot = options_.autopilot;
+  sessionOptions.followRuns = true;
+  sessionOptions.traceSink = emit;
+  GameSession session(std::move(sessionOptions));
+  session.world().screen().SetSize(kScreenWidth, kScreenHeight);
+  session.world().screen().SetDpi(kScreenDpi);
 
-  bool reloaded = false;
-  world.scenes().sceneLoaded.Add(this, nullptr, [&](const std::string&) { reloaded = true; });
-  game::GameScene::Load();
-  reloaded = false;
-
-  const int levelsWanted = options_.runs ? 0 : options_.levels.value_or(1);
-  const int runsWanted = options_.runs.value_or(0);
-  const int runLimit = options_.runs ? runsWanted : kRunsPerLevelLimit * levelsWanted;
-  int levelsDone = 0;
   int exitCode = 0;
-
-  for (int run = 1;; ++run) {
-    current = RunReport{};
-    current.run = run;
-    if (game::GameManager* gm = game::GameManager::instance.get())
-      current.level = gm->CURRENT_LEVEL;
-    pilot.BeginRun();
-    long long frames = 0;
-    while (!reloaded && frames < kMaxFramesPerRun) {
-      pilot.Step();
-      if (game::MenuManager* menu = game::MenuManager::instance.get()) current.score = menu->score;
-      platform.RunFrame();
-      ++frames;
-    }
-    if (!reloaded) {
-      err << "run " << run << " did not end within " << kMaxFramesPerRun << " frames\n";
-      exitCode = 1;
-      break;
-    }
-    reloaded = false;
-    current.frames = frames;
-    current.best = services.prefs().GetInt("BEST_SCORE", 0);
-    current.diamonds = services.prefs().GetInt("_DIAMOND", 0);
-    if (current.result.empty()) current.result = "fall";
-    out << FormatRunLine(current) << std::endl;
-    if (onRunEnd) onRunEnd(current, world);
-    emit(json{{"ev", "prefs"}, {"run", run}, {"values", PrefsAsJson(services.prefs())}});
-    if (current.result == "success") ++levelsDone;
-
-    if (options_.runs && run >= runsWanted) break;
-    if (!options_.runs && levelsDone >= levelsWanted) break;
-    if (run >= runLimit) {
-      err << "gave up after " << run << " runs with " << levelsDone << " of " << levelsWanted
-          << " levels completed\n";
-      exitCode = 1;
-      break;
-    }
+  std::string error;
+  if (session.Start(error)) {
+    exitCode = PlayRuns(session, emit, out, err);
+    session.world().services().prefs().Save();
+  } else {
+    err << error << "\n";
+    exitCode = 2;
   }
-  services.prefs().Save();
-  game::Trace::SetSink(nullptr);
   game::Quillo::observer = nullptr;
-  world.scenes().sceneLoaded.Remove(this, nullptr);
   if (!trace.Close()) {
     err << trace.Failure() << "\n";
     exitCode = 2;
   }
+  return exitCode;
+}
+
+int HeadlessGame::PlayRuns(GameSession& session, const std::function<void(const json&)>& emit,
+                           std::ostream& out, std::ostream& err) {
+  const int levelsWanted = options_.runs ? 0 : options_.levels.value_or(1);
+  const int runsWanted = options_.runs.value_or(0);
+  const int runLimit = options_.runs ? runsWanted : kRunsPerLevelLimit * levelsWanted;
+  int levelsDone = 0;
+  int exitCode = -1;  // still playing
+  session.onRunEnd = [&](const RunReport& run) {
+    out << GameSession::FormatRunLine(run) << std::endl;
+    if (onRunEnd) onRunEnd(run, session.world());
+    emit(json{{"ev", "prefs"},
+              {"run", run.run},
+              {"values", PrefsAsJson(session.world().services().prefs())}});
+    if (run.result == "success") ++levelsDone;
+    if ((options_.runs && run.run >= runsWanted) ||
+        (!options_.runs && levelsDone >= levelsWanted)) {
+      exitCode = 0;
+    } else if (run.run >= runLimit) {
+      err << "gave up after " << run.run << " runs with " << levelsDone << " of " << levelsWanted
+          << " levels completed\n";
+      exitCode = 1;
+    }
+  };
+  while (exitCode < 0) {
+    session.Step(engine::HeadlessPlatform::kDefaultFrameTime);
+    if (exitCode < 0 && session.framesInRun() >= kMaxFramesPerRun) {
+      err << "run " << session.currentRun().run << " did not end within " << kMaxFramesPerRun
+          << " frames\n";
+      exitCode = 1;
+    }
+  }
+  session.onRunEnd = nullptr;
   return exitCode;
 }
 

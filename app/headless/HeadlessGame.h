@@ -7,23 +7,12 @@
 #include <iosfwd>
 #include <string>
 
-#include "app/headless/HeadlessOptions.h"
+#include <nlohmann/json.hpp>
 
-namespace engine {
-class World;
-}
+#include "app/headless/HeadlessOptions.h"
+#include "app/session/GameSession.h"
 
 namespace prismhop {
-
-struct RunReport {
-  int run = 0;
-  int level = 0;
-  std::string result;  // success, wrong_color or fall
-  int score = 0;
-  int best = 0;
-  int diamonds = 0;
-  long long frames = 0;
-};
 
 class HeadlessGame {
  public:
@@ -35,9 +24,13 @@ class HeadlessGame {
   // the process exit code (0 when every asked-for run or level was played).
   int Run(std::ostream& out, std::ostream& err);
 
-  static std::string FormatRunLine(const RunReport& r);
+  static std::string FormatRunLine(const RunReport& r) { return GameSession::FormatRunLine(r); }
 
  private:
+  // Steps the session until the runs or levels asked for are played; the exit code.
+  int PlayRuns(GameSession& session, const std::function<void(const nlohmann::ordered_json&)>& emit,
+               std::ostream& out, std::ostream& err);
+
   HeadlessOptions options_;
 };
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace prismhop {
+#include "app/session/Autopilot.h"
 
-enum class AutopilotKind { Safe, Perfect, Human, Random };
+namespace prismhop {
 
 struct HeadlessOptions {
   std::optional<int> runs;    // --runs N: exactly N runs
@@ -24,7 +24,6 @@ struct HeadlessOptions {
 // to a message that says what was wrong.
 std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::string>& args,
                                                     std::string& error);
-const char* ToString(AutopilotKind kind);
 // The usage text printed for --help and after a bad command line.
 const char* HeadlessUsage();
 

@@ -1,10 +1,7 @@
-// NativeGame: the desktop game — a window with a GLES 3 context, the World driven frame by frame
-// with the real time that passed, SDL's events as touches, keys and application notifications,
-// and the renderer drawing each frame: the game in a portrait column of the window
-// (PortraitColumn), the scene's background beside it. Offscreen (--screenshot) it needs no window:
-// it plays a fixed number of frames at a fixed 1/60 s into a framebuffer of its own
-// (gfx::OffscreenContext), laid out as a window of that size would be, and writes the last frame
-// as a PNG.
+// NativeGame: the desktop game. It picks the data folder and the seed, builds the game session,
+// and hands it to one of two hosts: a window (WindowHost: SDL2, a GLES 3 context, the game in a
+// portrait column) or, for --screenshot, an offscreen framebuffer (OffscreenHost) that plays a
+// fixed number of frames and writes the last as a PNG.
 #pragma once
 
 #include <iosfwd>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/headless/HeadlessOptions.h"
+#include "app/session/Autopilot.h"
 
 namespace prismhop {
 

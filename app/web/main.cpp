@@ -1,4 +1,4 @@
-// The browser build's entry: main() starts the app; the functions below are what the page's
+// The browser build's entry: main() starts the game; the functions below are what the page's
 // script (web/app.js) calls, through Module._prismhop_*.
 #include <emscripten.h>
 
@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "app/web/WebApp.h"
+#include "app/web/WebGame.h"
 
 namespace {
 
-prismhop::WebApp* app = nullptr;
+prismhop::WebGame* app = nullptr;
 
 }  // namespace
 
@@ -18,27 +18,27 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void prismhop_resize(int width, int height, float dpi, float left, float right,
                                           float top, float bottom) {
-  if (app) app->Resize(width, height, dpi, engine::SafeArea{left, right, top, bottom});
+  if (app) app->platform().Resize(width, height, dpi, engine::SafeArea{left, right, top, bottom});
 }
 
 EMSCRIPTEN_KEEPALIVE void prismhop_touch(int phase, int finger, float x, float y) {
-  if (app) app->Touch(phase, finger, x, y);
+  if (app) app->platform().Touch(phase, finger, x, y);
 }
 
 EMSCRIPTEN_KEEPALIVE void prismhop_visibility(int hidden) {
-  if (app) app->Visibility(hidden != 0);
+  if (app) app->platform().Visibility(hidden != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void prismhop_pagehide() {
-  if (app) app->PageHide();
+  if (app) app->platform().PageHide();
 }
 
 EMSCRIPTEN_KEEPALIVE void prismhop_pageshow() {
-  if (app) app->PageShow();
+  if (app) app->platform().PageShow();
 }
 
 EMSCRIPTEN_KEEPALIVE void prismhop_focus(int focused) {
-  if (app) app->Focus(focused != 0);
+  if (app) app->platform().Focus(focused != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void prismhop_own(int owns) {
@@ -74,8 +74,8 @@ int main() {
   const std::string autopilot = pilot ? pilot : "";
   std::free(pilot);
   // The app lives as long as the page: the loop keeps running after main returns.
-  app = new prismhop::WebApp();
-  if (!app->Start(autopilot)) return 1;
+  app = new prismhop::WebGame(autopilot);
+  if (!app->Start()) return 1;
   prismhop_ready();
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/input/GestureSource.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"
@@ -14,11 +15,6 @@ namespace engine {
 
 namespace {
 World* gCurrent = nullptr;
-
-std::vector<std::function<void()>>& StaticResets() {
-  static std::vector<std::function<void()>> resets;
-  return resets;
-}
 }  // namespace
 
 World& World::Current() {
@@ -33,17 +29,12 @@ bool World::Exists() {
   return gCurrent != nullptr;
 }
 
-void World::RegisterStaticReset(std::function<void()> reset) {
-  StaticResets().push_back(std::move(reset));
-}
-
 World::World() {
   if (gCurrent) {
     std::fputs("engine: a second World was created while one exists\n", stderr);
     std::abort();
   }
   gCurrent = this;
-  for (auto& reset : StaticResets()) reset();
   services_ = std::make_unique<Services>();
   routines_ = std::make_unique<RoutineScheduler>(time_);
   tweens_ = std::make_unique<TweenManager>(time_);
@@ -96,6 +87,12 @@ void World::Frame(double realSeconds) {
   }
   if (maxFrameTime_ > 0.0 && realSeconds > maxFrameTime_) realSeconds = maxFrameTime_;
   time_.BeginFrame(paused_ ? 0.0 : realSeconds);
+
+  // The main camera (a freshly loaded scene's too) sees the screen the backend reported.
+  if (Camera* camera = Camera::main()) {
+    if (camera->pixelWidth() != screen_.width() || camera->pixelHeight() != screen_.height())
+      camera->SetScreenSize(screen_.width(), screen_.height());
+  }
 
   // Input, then the gesture handlers it triggers.
   gestures_->Process(time_.realtimeSinceStartup());

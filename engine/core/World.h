@@ -36,10 +36,6 @@ class World {
   static World& Current();
   static bool Exists();
 
-  // Static state elsewhere (game singletons, switches) registers how to reset itself; every new
-  // World runs all resets first, so each test starts as a fresh process would.
-  static void RegisterStaticReset(std::function<void()> reset);
-
   Time& time() { return time_; }
   Screen& screen() { return screen_; }
   SceneManager& scenes() { return *scenes_; }

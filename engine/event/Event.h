@@ -90,11 +90,11 @@ class Event {
     return n;
   }
   void Clear() {
-    if (raiseDepth_ > 0) {
-      for (auto& l : listeners_) l.removed = true;
-    } else {
+    if (raiseDepth_ == 0) {
       listeners_.clear();
+      return;
     }
+    for (auto& l : listeners_) l.removed = true;  // the raise under way erases them after it
   }
 
  private:
@@ -151,11 +151,11 @@ class Event {
   void RemoveMatching(const Listener& probe) {
     const std::size_t i = Find(probe);
     if (i == kNone) return;
-    if (raiseDepth_ > 0) {
-      listeners_[i].removed = true;  // still called by the raise under way; erased after it
-    } else {
+    if (raiseDepth_ == 0) {
       listeners_.erase(listeners_.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
     }
+    listeners_[i].removed = true;  // still called by the raise under way; erased after it
   }
   void Compact() {
     std::erase_if(listeners_, [](const Listener& l) { return l.removed; });

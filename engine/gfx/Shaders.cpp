@@ -201,6 +201,21 @@ float Perfect(vec2 p) {
   return min(ring, star * 0.5);
 }
 
+// A partly filled image (a progress bar, a pie) shows only its filled part.
+void DiscardOutsideFill(int shape, vec2 p) {
+  int fillMethod = (shape == 2) ? 0 : int(vParams.z + 0.5);
+  float amount = vParams.y;
+  if (fillMethod == 1 && vUv.x > amount) discard;
+  if (fillMethod == 2 && vUv.x < 1.0 - amount) discard;
+  if (fillMethod == 3 && vUv.y > amount) discard;
+  if (fillMethod == 4 && vUv.y < 1.0 - amount) discard;
+  if (fillMethod >= 5) {
+    float angle = fillMethod == 5 ? atan(p.x, p.y) : atan(-p.x, p.y);
+    if (angle < 0.0) angle += 6.2831853;
+    if (angle > amount * 6.2831853) discard;
+  }
+}
+
 void main() {
   int shape = int(vParams.x + 0.5);
   float aspect = max(vParams.w, 1e-3);  // width / height of the quad
@@ -259,17 +274,7 @@ void main() {
   }
   if (d < 1e2) a = Cover(d);
 
-  int fillMethod = (shape == 2) ? 0 : int(vParams.z + 0.5);
-  float amount = vParams.y;
-  if (fillMethod == 1 && vUv.x > amount) discard;
-  if (fillMethod == 2 && vUv.x < 1.0 - amount) discard;
-  if (fillMethod == 3 && vUv.y > amount) discard;
-  if (fillMethod == 4 && vUv.y < 1.0 - amount) discard;
-  if (fillMethod >= 5) {
-    float angle = fillMethod == 5 ? atan(p.x, p.y) : atan(-p.x, p.y);
-    if (angle < 0.0) angle += 6.2831853;
-    if (angle > amount * 6.2831853) discard;
-  }
+  DiscardOutsideFill(shape, p);
 
   if (uFogOn > 0.5) color.rgb = mix(color.rgb, uFogColor, FogAmount(length(uEye - vWorld)));
   float alpha = a * clamp(color.a, 0.0, 1.0);

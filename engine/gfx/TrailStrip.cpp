@@ -35,10 +35,30 @@ Vec3 CatmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, 
   return b1 * ((t2 - t) / (t2 - t1)) + b2 * ((t - t1) / (t2 - t1));
 }
 
+// The strip's side at sample s, or false where the line points (nearly) at the eye and has none.
+bool SideAt(const std::vector<TrailKnot>& samples, std::size_t s, const Vec3& eye, Vec3& result) {
+  const std::size_t count = samples.size();
+  const Vec3 tangent =
+      samples[std::min(s + 1, count - 1)].position - samples[s > 0 ? s - 1 : 0].position;
+  const Vec3 view = eye - samples[s].position;
+  const Vec3 across = glm::cross(tangent, view);
+  const float length = glm::length(across);
+  if (!(length > 1e-4f * glm::length(tangent) * glm::length(view))) return false;
+  result = across / length;
+  return true;
+}
+
 }  // namespace
 
 void TrailStripBuilder::Build(std::span<const TrailKnot> knots, const Vec3& eye,
                               const Vec3& fallbackSide, std::vector<TrailVertex>& out) {
+  DropRepeatedKnots(knots);
+  if (knots_.size() < 2) return;
+  SampleCentreLine();
+  AppendStrip(eye, fallbackSide, out);
+}
+
+void TrailStripBuilder::DropRepeatedKnots(std::span<const TrailKnot> knots) {
   knots_.clear();
   for (const TrailKnot& k : knots) {
     if (!std::isfinite(k.position.x) || !std::isfinite(k.position.y) ||
@@ -47,10 +67,11 @@ void TrailStripBuilder::Build(std::span<const TrailKnot> knots, const Vec3& eye,
     if (!knots_.empty() && glm::distance(knots_.back().position, k.position) < kSameKnot) continue;
     knots_.push_back(k);
   }
-  const std::size_t n = knots_.size();
-  if (n < 2) return;
+}
 
-  // The smoothed centre line. Past either end the line goes on straight, so the ends do not curl.
+void TrailStripBuilder::SampleCentreLine() {
+  // Past either end the line goes on straight, so the ends do not curl.
+  const std::size_t n = knots_.size();
   samples_.clear();
   samples_.push_back(knots_[0]);
   const float maxBend = glm::radians(kMaxBendDegrees);
@@ -71,30 +92,21 @@ void TrailStripBuilder::Build(std::span<const TrailKnot> knots, const Vec3& eye,
           {p, k1.color + (k2.color - k1.color) * u, k1.width + (k2.width - k1.width) * u});
     }
   }
+}
 
-  const std::size_t count = samples_.size();
-  // The side at sample s, or false where the line points (nearly) at the eye and has none.
-  const auto sideAt = [&](std::size_t s, Vec3& result) {
-    const Vec3 tangent =
-        samples_[std::min(s + 1, count - 1)].position - samples_[s > 0 ? s - 1 : 0].position;
-    const Vec3 view = eye - samples_[s].position;
-    const Vec3 across = glm::cross(tangent, view);
-    const float length = glm::length(across);
-    if (!(length > 1e-4f * glm::length(tangent) * glm::length(view))) return false;
-    result = across / length;
-    return true;
-  };
+void TrailStripBuilder::AppendStrip(const Vec3& eye, const Vec3& fallbackSide,
+                                    std::vector<TrailVertex>& out) const {
   // Samples before the first that has a side of its own take that one.
   Vec3 side = fallbackSide;
-  for (std::size_t s = 0; s < count; ++s)
-    if (sideAt(s, side)) break;
+  for (std::size_t s = 0; s < samples_.size(); ++s)
+    if (SideAt(samples_, s, eye, side)) break;
 
   Vec3 prevL{0.f}, prevR{0.f};
   Vec4 prevC{0.f};
-  for (std::size_t s = 0; s < count; ++s) {
+  for (std::size_t s = 0; s < samples_.size(); ++s) {
     const TrailKnot& k = samples_[s];
     Vec3 next{0.f};
-    if (sideAt(s, next)) side = glm::dot(next, side) < 0.f ? -next : next;
+    if (SideAt(samples_, s, eye, next)) side = glm::dot(next, side) < 0.f ? -next : next;
     const float w = 0.5f * std::max(k.width, 0.f);
     const Vec3 l = k.position - side * w, r = k.position + side * w;
     const Vec4 c = k.color;

@@ -50,6 +50,11 @@ class TrailStripBuilder {
              std::vector<TrailVertex>& out);
 
  private:
+  void DropRepeatedKnots(std::span<const TrailKnot> knots);
+  // The smoothed centre line through knots_ into samples_.
+  void SampleCentreLine();
+  void AppendStrip(const Vec3& eye, const Vec3& fallbackSide, std::vector<TrailVertex>& out) const;
+
   std::vector<TrailKnot> knots_;    // the input without repeated positions
   std::vector<TrailKnot> samples_;  // points of the smoothed centre line
 };

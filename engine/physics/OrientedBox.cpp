@@ -156,8 +156,92 @@ std::optional<BoxCastHit> OrientedBox::Raycast(const Vec3& origin, const Vec3& u
   return MakeHit(f, tEnter, p, n);
 }
 
+namespace {
+
+// The earliest touch found so far while a sphere cast tries the pieces of the rounded box.
+struct FirstTouch {
+  double t = kInf;
+  D3 point{0.0};
+  D3 normal{0.0};
+
+  void Consider(double candidate, const D3& contact, const D3& n) {
+    if (candidate >= 0.0 && candidate < t) {
+      t = candidate;
+      point = contact;
+      normal = n;
+    }
+  }
+};
+
+// Faces: the plane at distance r outside each face the ray heads into.
+void TouchFaces(const D3& o, const D3& d, const D3& h, double r, FirstTouch& first) {
+  for (int i = 0; i < 3; ++i) {
+    for (const double s : {-1.0, 1.0}) {
+      if (d[i] * s >= 0.0) continue;
+      const double t = (s * (h[i] + r) - o[i]) / d[i];
+      const D3 p = o + d * t;
+      const int j = (i + 1) % 3, k = (i + 2) % 3;
+      if (std::abs(p[j]) > h[j] + kSeam || std::abs(p[k]) > h[k] + kSeam) continue;
+      D3 contact = ClampLocal(p, h);
+      contact[i] = s * h[i];
+      D3 n(0.0);
+      n[i] = s;
+      first.Consider(t, contact, n);
+    }
+  }
+}
+
+// Edges: a cylinder of radius r around each edge segment (the 2-D circle test in the plane
+// across the edge, then the hit must fall within the edge's length).
+void TouchEdges(const D3& o, const D3& d, const D3& h, double r, FirstTouch& first) {
+  for (int k = 0; k < 3; ++k) {
+    const int a = (k + 1) % 3, b = (k + 2) % 3;
+    const double va = d[a], vb = d[b];
+    const double A = va * va + vb * vb;
+    if (A < 1e-18) continue;  // along the edge: only its corner spheres can be met first
+    for (const double sa : {-1.0, 1.0}) {
+      for (const double sb : {-1.0, 1.0}) {
+        const double qa = o[a] - sa * h[a], qb = o[b] - sb * h[b];
+        const double B = qa * va + qb * vb;
+        const double C = qa * qa + qb * qb - r * r;
+        const double disc = B * B - A * C;
+        if (disc < 0.0) continue;
+        const double t = (-B - std::sqrt(disc)) / A;
+        const double along = o[k] + d[k] * t;
+        if (std::abs(along) > h[k] + kSeam) continue;
+        D3 contact(0.0), n(0.0);
+        contact[k] = std::clamp(along, -h[k], h[k]);
+        contact[a] = sa * h[a];
+        contact[b] = sb * h[b];
+        n[a] = qa + va * t;
+        n[b] = qb + vb * t;
+        first.Consider(t, contact, n / r);
+      }
+    }
+  }
+}
+
+// Corners: a sphere of radius r around each corner.
+void TouchCorners(const D3& o, const D3& d, const D3& h, double r, FirstTouch& first) {
+  for (const double sx : {-1.0, 1.0}) {
+    for (const double sy : {-1.0, 1.0}) {
+      for (const double sz : {-1.0, 1.0}) {
+        const D3 corner(sx * h.x, sy * h.y, sz * h.z);
+        const D3 m = o - corner;
+        const double B = glm::dot(m, d);
+        const double C = glm::dot(m, m) - r * r;
+        const double disc = B * B - C;
+        if (disc < 0.0) continue;
+        const double t = -B - std::sqrt(disc);
+        first.Consider(t, corner, (m + d * t) / r);
+      }
+    }
+  }
+}
+
+}  // namespace
+
 // Input: origin o and unit direction d in the box frame, sphere radius r, box half extents h.
-// State: best, the smallest entry parameter found so far, and its normal and contact point.
 // Output: the first t at which the sphere touches the box, that is, where the ray o + d t enters
 // the box rounded by r. The rounded box's surface is made of six face rectangles pushed out by r,
 // twelve quarter cylinders around the edges and eight sphere pieces at the corners. Every piece,
@@ -190,78 +274,12 @@ std::optional<BoxCastHit> OrientedBox::SphereCast(const Vec3& origin, float radi
   int axis = -1;
   if (!SlabInterval(o, d, h + D3(r), maxT, tEnter, tExit, axis) || tExit < 0.0) return std::nullopt;
 
-  double best = kInf;
-  D3 bestPoint(0.0), bestNormal(0.0);
-  auto consider = [&](double t, const D3& point, const D3& normal) {
-    if (t >= 0.0 && t < best) {
-      best = t;
-      bestPoint = point;
-      bestNormal = normal;
-    }
-  };
-
-  // Faces: the plane at distance r outside each face the ray heads into.
-  for (int i = 0; i < 3; ++i) {
-    for (const double s : {-1.0, 1.0}) {
-      if (d[i] * s >= 0.0) continue;
-      const double t = (s * (h[i] + r) - o[i]) / d[i];
-      const D3 p = o + d * t;
-      const int j = (i + 1) % 3, k = (i + 2) % 3;
-      if (std::abs(p[j]) > h[j] + kSeam || std::abs(p[k]) > h[k] + kSeam) continue;
-      D3 contact = ClampLocal(p, h);
-      contact[i] = s * h[i];
-      D3 n(0.0);
-      n[i] = s;
-      consider(t, contact, n);
-    }
-  }
-
-  // Edges: a cylinder of radius r around each edge segment (the 2-D circle test in the plane
-  // across the edge, then the hit must fall within the edge's length).
-  for (int k = 0; k < 3; ++k) {
-    const int a = (k + 1) % 3, b = (k + 2) % 3;
-    const double va = d[a], vb = d[b];
-    const double A = va * va + vb * vb;
-    if (A < 1e-18) continue;  // along the edge: only its corner spheres can be met first
-    for (const double sa : {-1.0, 1.0}) {
-      for (const double sb : {-1.0, 1.0}) {
-        const double qa = o[a] - sa * h[a], qb = o[b] - sb * h[b];
-        const double B = qa * va + qb * vb;
-        const double C = qa * qa + qb * qb - r * r;
-        const double disc = B * B - A * C;
-        if (disc < 0.0) continue;
-        const double t = (-B - std::sqrt(disc)) / A;
-        const double along = o[k] + d[k] * t;
-        if (std::abs(along) > h[k] + kSeam) continue;
-        D3 contact(0.0), n(0.0);
-        contact[k] = std::clamp(along, -h[k], h[k]);
-        contact[a] = sa * h[a];
-        contact[b] = sb * h[b];
-        n[a] = qa + va * t;
-        n[b] = qb + vb * t;
-        consider(t, contact, n / r);
-      }
-    }
-  }
-
-  // Corners: a sphere of radius r around each corner.
-  for (const double sx : {-1.0, 1.0}) {
-    for (const double sy : {-1.0, 1.0}) {
-      for (const double sz : {-1.0, 1.0}) {
-        const D3 corner(sx * h.x, sy * h.y, sz * h.z);
-        const D3 m = o - corner;
-        const double B = glm::dot(m, d);
-        const double C = glm::dot(m, m) - r * r;
-        const double disc = B * B - C;
-        if (disc < 0.0) continue;
-        const double t = -B - std::sqrt(disc);
-        consider(t, corner, (m + d * t) / r);
-      }
-    }
-  }
-
-  if (best > maxT) return std::nullopt;
-  return MakeHit(f, best, bestPoint, bestNormal);
+  FirstTouch first;
+  TouchFaces(o, d, h, r, first);
+  TouchEdges(o, d, h, r, first);
+  TouchCorners(o, d, h, r, first);
+  if (first.t > maxT) return std::nullopt;
+  return MakeHit(f, first.t, first.point, first.normal);
 }
 
 // Separating axis test for two oriented boxes: the three axes of each and the nine cross

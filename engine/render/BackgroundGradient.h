@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/math/Math.h"
+#include "engine/render/RenderLists.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -18,6 +19,10 @@ class BackgroundGradient : public Component {
 
   // The colour at height t of the screen (0 bottom, 1 top; clamped).
   Color Evaluate(float t) const { return Color::Lerp(bottom_, top_, std::clamp(t, 0.f, 1.f)); }
+
+  // Drawn from its render list while live (see RenderLists).
+  void OnEnable() override { RenderLists::Current().backgroundGradients.Add(*this); }
+  void OnDisable() override { RenderLists::Current().backgroundGradients.Remove(*this); }
 
  private:
   Color top_ = Color::White();

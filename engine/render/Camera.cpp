@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/render/RenderLists.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/SceneManager.h"
 
 namespace engine {
 
@@ -20,13 +20,23 @@ Plane PlaneFromRow(const Vec4& row) {
 
 Camera* Camera::main() {
   if (!World::Exists()) return nullptr;
-  // Called every frame by the game: a scan that allocates nothing.
-  const SceneManager& scenes = World::Current().scenes();
-  if (Camera* tagged = scenes.FindFirst<Camera>([](const Camera& c) {
-        return c.isActiveAndEnabled() && c.gameObject().tag() == "MainCamera";
-      }))
-    return tagged;
-  return scenes.FindFirst<Camera>([](const Camera& c) { return c.isActiveAndEnabled(); });
+  // Called every frame by the game and the renderer: the live cameras only, in creation order.
+  const RenderList<Camera>& cameras = RenderLists::Current().cameras;
+  Camera* firstLive = nullptr;
+  for (Camera* c : cameras) {
+    if (!c->isActiveAndEnabled()) continue;  // its object is being destroyed
+    if (c->gameObject().tag() == "MainCamera") return c;
+    if (!firstLive) firstLive = c;
+  }
+  return firstLive;
+}
+
+void Camera::OnEnable() {
+  RenderLists::Current().cameras.Add(*this);
+}
+
+void Camera::OnDisable() {
+  RenderLists::Current().cameras.Remove(*this);
 }
 
 void Camera::SetFieldOfView(float degrees) {

@@ -27,6 +27,10 @@ class Camera : public Component {
   // "MainCamera", otherwise the first live camera; null when no camera is live.
   static Camera* main();
 
+  // Found through its render list while live (see RenderLists).
+  void OnEnable() override;
+  void OnDisable() override;
+
   // Vertical field of view, in degrees (kept within 1..179), as authored.
   float fieldOfView() const { return fieldOfView_; }
   void SetFieldOfView(float degrees);

@@ -3,7 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/RenderLists.h"
+
 namespace engine {
+
+void Fog::OnEnable() {
+  Refresh();
+  RenderLists::Current().fogs.Add(*this);
+}
+
+void Fog::OnDisable() {
+  RenderLists::Current().fogs.Remove(*this);
+}
 
 void Fog::Refresh() {
   applied_ = pending_;

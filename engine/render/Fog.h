@@ -41,7 +41,8 @@ class Fog : public Component {
   // the applied settings; the shaders compute the same.
   float Amount(float distance) const;
 
-  void OnEnable() override { Refresh(); }
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   Settings pending_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/math/Math.h"
+#include "engine/render/RenderLists.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -17,6 +18,10 @@ class Glow : public Component {
   // Radius of the halo in world units, before intensity.
   float radius() const { return radius_; }
   void SetRadius(float r) { radius_ = r; }
+
+  // Drawn from its render list while live (see RenderLists).
+  void OnEnable() override { RenderLists::Current().glows.Add(*this); }
+  void OnDisable() override { RenderLists::Current().glows.Remove(*this); }
 
  private:
   float intensity_ = 1.f;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/math/Math.h"
+#include "engine/render/RenderLists.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -50,6 +51,10 @@ class Image : public Component {
   void SetRaycastTarget(bool on) { raycastTarget_ = on; }
   bool preserveAspect() const { return preserveAspect_; }
   void SetPreserveAspect(bool on) { preserveAspect_ = on; }
+
+  // Drawn from its render list while live (see RenderLists).
+  void OnEnable() override { RenderLists::Current().images.Add(*this); }
+  void OnDisable() override { RenderLists::Current().images.Remove(*this); }
 
  private:
   Color color_ = Color::White();

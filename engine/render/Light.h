@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/math/Math.h"
+#include "engine/render/RenderLists.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
 
@@ -19,6 +20,10 @@ class Light : public Component {
 
   // World direction the light travels (unit length).
   Vec3 direction() const { return transform().forward(); }
+
+  // Drawn from its render list while live (see RenderLists).
+  void OnEnable() override { RenderLists::Current().lights.Add(*this); }
+  void OnDisable() override { RenderLists::Current().lights.Remove(*this); }
 
  private:
   Color color_ = Color::White();

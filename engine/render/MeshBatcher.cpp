@@ -2,22 +2,25 @@
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/SceneManager.h"
 
 namespace engine {
 
-void MeshBatcher::Collect(const SceneManager& scenes, const FrustumPlanes* planes,
+void MeshBatcher::Collect(const SceneManager& /*scenes*/, const FrustumPlanes* planes,
+                          std::uint32_t layerMask) {
+  // The scenes' live renderers are the World's render list (one World exists at a time).
+  Collect(RenderLists::Current().meshRenderers, planes, layerMask);
+}
+
+void MeshBatcher::Collect(const RenderList<MeshRenderer>& renderers, const FrustumPlanes* planes,
                           std::uint32_t layerMask) {
   for (std::size_t i = 0; i < count_; ++i) batches_[i].renderers.clear();
   count_ = 0;
   // A frame has a handful of batches, so a linear search finds a renderer's batch faster than a
-  // hash map would, and, unlike one rebuilt each frame, allocates nothing; the visitor walks the
-  // scene's components without building a list.
-  scenes.FindFirst<MeshRenderer>([&](MeshRenderer& mr) {
-    MeshRenderer* r = &mr;
-    if (!r->isDrawn() || r->mesh().empty()) return false;
-    if ((layerMask & (1u << r->gameObject().layer())) == 0) return false;
-    if (planes && !TestPlanesAABB(*planes, r->worldBounds())) return false;
+  // hash map would, and, unlike one rebuilt each frame, allocates nothing.
+  for (MeshRenderer* r : renderers) {
+    if (!r->isDrawn() || r->mesh().empty()) continue;
+    if ((layerMask & (1u << r->gameObject().layer())) == 0) continue;
+    if (planes && !TestPlanesAABB(*planes, r->worldBounds())) continue;
     Material* material = r->sharedMaterial().get();
     std::size_t b = 0;
     while (b < count_ && !(batches_[b].material == material && batches_[b].mesh == r->mesh())) ++b;
@@ -28,8 +31,7 @@ void MeshBatcher::Collect(const SceneManager& scenes, const FrustumPlanes* plane
       ++count_;
     }
     batches_[b].renderers.push_back(r);
-    return false;
-  });
+  }
 }
 
 }  // namespace engine

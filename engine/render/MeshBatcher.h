@@ -12,6 +12,7 @@
 
 #include "engine/render/Mesh.h"
 #include "engine/render/Plane.h"
+#include "engine/render/RenderLists.h"
 
 namespace engine {
 
@@ -27,9 +28,12 @@ struct MeshBatch {
 
 class MeshBatcher {
  public:
-  // Collects every drawn mesh renderer (live, visible, with a material and a mesh). With planes,
-  // renderers whose world box lies wholly outside them are left out; with a layer mask, renderers
-  // on layers outside it are left out.
+  // Collects every drawn mesh renderer of the list (live, visible, with a material and a mesh).
+  // With planes, renderers whose world box lies wholly outside them are left out; with a layer
+  // mask, renderers on layers outside it are left out.
+  void Collect(const RenderList<MeshRenderer>& renderers, const FrustumPlanes* planes = nullptr,
+               std::uint32_t layerMask = 0xFFFFFFFFu);
+  // The same over the live mesh renderers of the scenes' World.
   void Collect(const SceneManager& scenes, const FrustumPlanes* planes = nullptr,
                std::uint32_t layerMask = 0xFFFFFFFFu);
 

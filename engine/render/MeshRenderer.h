@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderLists.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -19,6 +20,10 @@ class MeshRenderer : public Renderer {
   void SetMesh(const Mesh& mesh) { mesh_ = mesh; }
 
   Bounds localBounds() const override { return mesh_.localBounds(); }
+
+  // Drawn from its render list while live (see RenderLists).
+  void OnEnable() override { RenderLists::Current().meshRenderers.Add(*this); }
+  void OnDisable() override { RenderLists::Current().meshRenderers.Remove(*this); }
 
  private:
   Mesh mesh_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/render/RenderLists.h"
 #include "engine/scene/Transform.h"
 #include "engine/services/Random.h"
 #include "engine/services/Services.h"
@@ -106,7 +107,13 @@ void ParticleEmitter::Simulate(float dt) {
 }
 
 void ParticleEmitter::OnEnable() {
+  RenderLists::Current().particleEmitters.Add(*this);
   if (burstOnEnable_ > 0) Emit(burstOnEnable_);
+}
+
+void ParticleEmitter::OnDisable() {
+  RenderLists::Current().particleEmitters.Remove(*this);
+  Clear();
 }
 
 void ParticleEmitter::Update() {

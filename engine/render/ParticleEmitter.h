@@ -107,7 +107,7 @@ class ParticleEmitter : public Component {
   void Simulate(float dt);
 
   void OnEnable() override;
-  void OnDisable() override { Clear(); }
+  void OnDisable() override;
   void Update() override;
 
  private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/World.h"
+#include "engine/render/RenderLists.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -24,6 +25,15 @@ void RibbonTrail::SetSpace(Space s) {
   if (s == space_) return;
   space_ = s;
   Clear();
+}
+
+void RibbonTrail::OnEnable() {
+  Clear();
+  RenderLists::Current().ribbonTrails.Add(*this);
+}
+
+void RibbonTrail::OnDisable() {
+  RenderLists::Current().ribbonTrails.Remove(*this);
 }
 
 void RibbonTrail::Update() {

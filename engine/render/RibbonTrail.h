@@ -86,7 +86,8 @@ class RibbonTrail : public Component {
   float PointWidth(std::size_t i) const;
 
   // A fresh (or re-enabled) trail starts empty, so it never streaks from where it was last seen.
-  void OnEnable() override { Clear(); }
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
  private:

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/math/Math.h"
+#include "engine/render/RenderLists.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -27,6 +28,10 @@ class SpriteRenderer : public Renderer {
   void SetSize(const Vec2& s) { size_ = s; }
 
   Bounds localBounds() const override { return {Vec3(0.f), Vec3(size_, 0.f)}; }
+
+  // Drawn from its render list while live (see RenderLists).
+  void OnEnable() override { RenderLists::Current().spriteRenderers.Add(*this); }
+  void OnDisable() override { RenderLists::Current().spriteRenderers.Remove(*this); }
 
  private:
   std::string sprite_;

@@ -11,6 +11,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderLists.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -62,6 +63,10 @@ class TextLabel : public Component {
   // instead of being cut (a floating score over a tile in an outer lane).
   bool keepOnScreen() const { return keepOnScreen_; }
   void SetKeepOnScreen(bool on) { keepOnScreen_ = on; }
+
+  // Drawn from its render list while live (see RenderLists).
+  void OnEnable() override { RenderLists::Current().textLabels.Add(*this); }
+  void OnDisable() override { RenderLists::Current().textLabels.Remove(*this); }
 
  private:
   std::string text_;

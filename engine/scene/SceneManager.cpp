@@ -227,6 +227,7 @@ void SceneManager::FlushDestroys() {
     std::vector<GameObject*> batch;
     batch.swap(pendingDestroy_);
     std::vector<ObjectId> ids;
+    ids.reserve(batch.size());
     for (GameObject* g : batch) ids.push_back(g->id());
     for (ObjectId id : ids) {
       auto it = alive_.find(id);

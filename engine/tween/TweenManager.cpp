@@ -266,15 +266,16 @@ void TweenManager::Complete(std::uint32_t index) {
   EndBusy();
 }
 
-int TweenManager::Kill(const void* target, bool complete) {
-  if (!target) return 0;
+template <typename Pred>
+int TweenManager::KillWhere(Pred pred, bool complete) {
   int killed = 0;
   BeginBusy();
+  // Tweens created by the completion callbacks are past n and stay alive.
   const std::size_t n = order_.size();
   for (std::size_t i = 0; i < n; ++i) {
     const Entry e = order_[i];
     Tween* t = Find(e.index, e.generation);
-    if (!t || t->target != target) continue;
+    if (!t || !pred(*t)) continue;
     ++killed;
     if (complete) {
       Complete(e.index);
@@ -286,33 +287,19 @@ int TweenManager::Kill(const void* target, bool complete) {
   return killed;
 }
 
+int TweenManager::Kill(const void* target, bool complete) {
+  if (!target) return 0;
+  return KillWhere([target](const Tween& t) { return t.target == target; }, complete);
+}
+
 int TweenManager::KillAll(bool complete) {
-  int killed = 0;
-  BeginBusy();
-  const std::size_t n = order_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const Entry e = order_[i];
-    Tween* t = Find(e.index, e.generation);
-    if (!t) continue;
-    ++killed;
-    if (complete) {
-      Complete(e.index);
-    } else {
-      Release(*t, e.index);
-    }
-  }
-  EndBusy();
-  return killed;
+  return KillWhere([](const Tween&) { return true; }, complete);
 }
 
 void TweenManager::KillLinked(std::uint64_t objectId) {
   if (objectId == 0 || activeCount_ == 0) return;
-  BeginBusy();
-  for (const Entry& e : order_) {
-    Tween* t = Find(e.index, e.generation);
-    if (t && (t->linkId == objectId || t->boundId == objectId)) Release(*t, e.index);
-  }
-  EndBusy();
+  KillWhere([objectId](const Tween& t) { return t.linkId == objectId || t.boundId == objectId; },
+            false);
 }
 
 bool TweenManager::IsTweening(const void* target) const {

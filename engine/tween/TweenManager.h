@@ -108,6 +108,9 @@ class TweenManager {
   // Jumps to the final value, fires OnUpdate and OnComplete, and ends the tween.
   void Complete(std::uint32_t index);
   void Release(Tween& t, std::uint32_t index);
+  // Kills (or completes) every live tween pred accepts, in creation order; returns how many.
+  template <typename Pred>
+  int KillWhere(Pred pred, bool complete);
   void BeginBusy() { ++busy_; }
   void EndBusy();
   void Compact();

@@ -9,12 +9,12 @@ namespace game {
 
 void AnimeDashShake::OnEnable() {
   if (!Target) Target = &transform();
-  randomStart = engine::World::Current().services().effectsRandom().Range(-1000.f, 1000.f);
+  randomStart = world().services().effectsRandom().Range(-1000.f, 1000.f);
 }
 
 void AnimeDashShake::Update() {
   // Game time, so a frozen game freezes the shake too.
-  const float u = randomStart + Speed * static_cast<float>(engine::World::Current().time().time());
+  const float u = randomStart + Speed * static_cast<float>(world().time().time());
   const float a = (2.f * engine::Perlin::Noise(u, 0.f) - 1.f) * Magnitude;
   const float b = (2.f * engine::Perlin::Noise(0.f, u) - 1.f) * Magnitude;
 

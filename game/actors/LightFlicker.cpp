@@ -15,7 +15,7 @@ void LightFlicker::Start() {
 engine::Routine LightFlicker::Flicker() {
   // Decoration only: the effects generator keeps the game's own draws independent of how many
   // flickers a frame rate allows.
-  engine::Random& random = engine::World::Current().services().effectsRandom();
+  engine::Random& random = world().services().effectsRandom();
   for (;;) {
     // Checked once per cycle: a disabled light finishes its dark hold, then stays dark.
     if (!enabled()) co_return;

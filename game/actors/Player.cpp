@@ -92,15 +92,14 @@ void Player::DOStart() {
 void Player::OnMoveForwardUpdate() {
   EventManager::onUpdateCamera->Raise(transform().position().z);
 
-  engine::World& world = engine::World::Current();
   float target = kGlowHidden;
   if (engine::Camera* cam = engine::Camera::main()) {
     const engine::Vec3 from = cam->transform().position();
-    if (world.physics().Raycast(from, playerModel->position() - from, kGlowRayLength, kGlowMask))
+    if (world().physics().Raycast(from, playerModel->position() - from, kGlowRayLength, kGlowMask))
       target = kGlowLit;
   }
   if (m_glowEffect) {
-    const float t = std::min(kGlowEase * world.time().deltaTime(), 1.f);
+    const float t = std::min(kGlowEase * world().time().deltaTime(), 1.f);
     const float current = m_glowEffect->intensity();
     m_glowEffect->SetIntensity(current + (target - current) * t);
   }
@@ -112,7 +111,7 @@ void Player::DOMoveYZ() {
 
   GameManager* gm = GameManager::instance.get();
   if (transform().position().z > kFirstJudgedZ) {
-    engine::Log& log = engine::World::Current().services().log();
+    engine::Log& log = world().services().log();
     if (gm && gm->isGameOver) {
       log.Info("-------- playzer stipo because game over () -------");
       return;
@@ -131,16 +130,15 @@ bool Player::CheckIfGrounded() {
   GameManager* gm = GameManager::instance.get();
   if (gm && gm->isGameOver) return true;
 
-  engine::World& world = engine::World::Current();
   const bool fever = gm && gm->isFeverMode;
   const engine::Vec3 root = transform().position();
-  hit = world.physics().SphereCast({root.x, kCastHeight, root.z},
-                                   fever ? kGroundRadiusFever : kGroundRadius, kDown, kCastLength,
-                                   kGroundMask);
+  hit = world().physics().SphereCast({root.x, kCastHeight, root.z},
+                                     fever ? kGroundRadiusFever : kGroundRadius, kDown, kCastLength,
+                                     kGroundMask);
   if (!hit) {
     runtrace::Landing("none", root, m_color, -1, "fall", 0);
-    world.tweens().Kill(&transform());
-    world.tweens().Kill(playerModel);
+    world().tweens().Kill(&transform());
+    world().tweens().Kill(playerModel);
     DOGameOverFall();
     return false;
   }
@@ -151,7 +149,7 @@ bool Player::CheckIfGrounded() {
 
   // Read again: the landing itself may have started or ended fever.
   if (gm && gm->isFeverMode) {
-    engine::Haptics& haptics = world.services().haptics();
+    engine::Haptics& haptics = world().services().haptics();
     haptics.HeavyImpact();
     haptics.HeavyImpact();
     haptics.HeavyImpact();
@@ -173,8 +171,8 @@ void Player::MoveX(engine::Vec3 touchPosition, float ratioWidth) {
 
 void Player::UpdateShadowSize() {
   const engine::Vec3 root = transform().position();
-  hit = engine::World::Current().physics().SphereCast({root.x, kCastHeight, root.z}, kShadowRadius,
-                                                      kDown, kCastLength, kGroundMask);
+  hit = world().physics().SphereCast({root.x, kCastHeight, root.z}, kShadowRadius, kDown,
+                                     kCastLength, kGroundMask);
   if (!shadow) return;
   if (hit) {
     shadow->gameObject().SetActive(true);
@@ -187,26 +185,26 @@ void Player::UpdateShadowSize() {
 }
 
 void Player::DOTweenerFEVER() {
-  engine::World::Current().services().log().Info("------- DOTweenerFEVER ------");
+  world().services().log().Info("------- DOTweenerFEVER ------");
   if (tweenerMoveY.IsActive()) tweenerMoveY.SetTimeScale(2.f);
   if (tweenerMoveZ.IsActive()) tweenerMoveZ.SetTimeScale(tweenerMoveY.timeScale());
 }
 
 void Player::DOTweenerNormal() {
-  engine::World::Current().services().log().Info("------- DOTweenerNormal ------");
+  world().services().log().Info("------- DOTweenerNormal ------");
   if (tweenerMoveY.IsActive()) tweenerMoveY.SetTimeScale(1.f);
   if (tweenerMoveZ.IsActive()) tweenerMoveZ.SetTimeScale(tweenerMoveY.timeScale());
 }
 
 void Player::DOKillTweener() {
-  engine::World::Current().services().log().Info("------- DOKillTweener ------");
+  world().services().log().Info("------- DOKillTweener ------");
   if (tweenerMoveY.IsActive()) tweenerMoveY.Kill();
   if (tweenerMoveZ.IsActive()) tweenerMoveZ.Kill();
 }
 
 void Player::OnGameOver() {
   EventManager::onGameOver->Remove(this, &Player::OnGameOver);
-  engine::TweenManager& tweens = engine::World::Current().tweens();
+  engine::TweenManager& tweens = world().tweens();
   tweens.Kill(&transform());
   tweens.Kill(playerModel);
 }

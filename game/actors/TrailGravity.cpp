@@ -32,8 +32,7 @@ constexpr int kMaxSamples = 64;
 
 void TrailGravity::OnEnable() {
   UpdateColor();
-  engine::World& world = engine::World::Current();
-  if (toRotate) world.tweens().Kill(toRotate);
+  if (toRotate) world().tweens().Kill(toRotate);
 
   transform().SetLocalPosition({0.f, 0.f, 0.f});
   transform().SetRotation(engine::Quat(1.f, 0.f, 0.f, 0.f));
@@ -43,7 +42,7 @@ void TrailGravity::OnEnable() {
 
   // A trail is pure decoration: its draws come from the effects generator, so they never shift
   // the draws that lay the track.
-  engine::Random& random = world.services().effectsRandom();
+  engine::Random& random = world().services().effectsRandom();
   toFollow->SetPosition(toRotate->position() + random.OnUnitSphere() * kOrbit);
 
   const float a = random.Range(-1.f, 1.f);
@@ -53,7 +52,8 @@ void TrailGravity::OnEnable() {
   // so the head's path between frames is known.
   engine::Transform* pivot = toRotate;
   const engine::Vec3 end{360.f * a, 360.f * b, 360.f * c};
-  world.tweens()
+  world()
+      .tweens()
       .ToEuler(
           [this, pivot, end] {
             const engine::Vec3 start = pivot->eulerAngles();
@@ -70,17 +70,16 @@ void TrailGravity::OnEnable() {
 }
 
 void TrailGravity::BeginSpin(const engine::Vec3& start, const engine::Vec3& end) {
-  engine::World& world = engine::World::Current();
   spinStart_ = start;
   spin_ = start;
   // The tween starts when it is first advanced, a frame's time before its first write.
-  spinStartTime_ = world.time().time() - static_cast<double>(world.time().deltaTime());
+  spinStartTime_ = world().time().time() - static_cast<double>(world().time().deltaTime());
   spinRate_ = (end - start) / kSpinStep;
 }
 
 double TrailGravity::TimeOf(const engine::Vec3& euler) const {
   const double rate2 = glm::dot(spinRate_, spinRate_);
-  if (rate2 <= 0.0) return engine::World::Current().time().time();
+  if (rate2 <= 0.0) return world().time().time();
   return spinStartTime_ + glm::dot(euler - spinStart_, spinRate_) / rate2;
 }
 

@@ -3,7 +3,6 @@
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
-#include "game/core/StaticReset.h"
 #include "game/track/PoolManager.h"
 
 namespace game {
@@ -40,7 +39,5 @@ void EventManager::ResetStatics() {
   instance.Reset();
   InstallFreshEvents();
 }
-
-PRISMHOP_STATIC_RESET(EventManager, &EventManager::ResetStatics)
 
 }  // namespace game

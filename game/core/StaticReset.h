@@ -1,14 +1,10 @@
-// Registers how a class's static state goes back to its start value, so that each new World (each
-// test, each fresh start of the headless game) sees the game as a new process would.
-//
-//   PRISMHOP_STATIC_RESET(GameManager, &GameManager::ResetStatics);   // at namespace scope, in a
-//   .cpp
+// The game's static state (singletons, the event hub's events, shared random streams, the variant
+// switches) back to its start values, so that a new World (each test, each fresh start of the
+// headless game) sees the game as a new process would. Call it before building the World.
 #pragma once
 
-#include "engine/core/World.h"
+namespace game {
 
-#define PRISMHOP_STATIC_RESET(Name, fn)                 \
-  namespace {                                           \
-  [[maybe_unused]] const bool kStaticReset##Name =      \
-      (::engine::World::RegisterStaticReset(fn), true); \
-  }
+void ResetStatics();
+
+}  // namespace game

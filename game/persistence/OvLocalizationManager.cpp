@@ -1,7 +1,5 @@
 #include "game/persistence/OvLocalizationManager.h"
 
-#include "game/core/StaticReset.h"
-
 namespace game {
 
 void OvLocalizationManager::Awake() {
@@ -15,7 +13,5 @@ std::string OvLocalizationManager::Translate(const std::string& s) const {
 void OvLocalizationManager::ResetStatics() {
   instance.Reset();
 }
-
-PRISMHOP_STATIC_RESET(OvLocalizationManager, &OvLocalizationManager::ResetStatics)
 
 }  // namespace game

@@ -6,7 +6,6 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "engine/services/Services.h"
-#include "game/core/StaticReset.h"
 
 namespace game {
 
@@ -104,7 +103,5 @@ void OvUtils::ResetStatics() {
   quality = QualitySettings{};
   scenesInBuild.clear();
 }
-
-PRISMHOP_STATIC_RESET(OvUtils, &OvUtils::ResetStatics)
 
 }  // namespace game

@@ -12,8 +12,8 @@
 #include "engine/scene/Transform.h"
 #include "engine/services/Services.h"
 #include "game/core/Saturating.h"
-#include "game/core/StaticReset.h"
 #include "game/persistence/OvUtils.h"
+#include "game/persistence/ProgressKeys.h"
 
 namespace game {
 
@@ -27,10 +27,10 @@ engine::Random& EngineRandom() {
 }  // namespace
 
 int Util::GetDiamond() {
-  return Store().GetInt(kDiamondKey, 0);
+  return Store().GetInt(ProgressKeys::kDiamonds, 0);
 }
 void Util::SetDiamond(int diamond) {
-  Store().SetInt(kDiamondKey, diamond);
+  Store().SetInt(ProgressKeys::kDiamonds, diamond);
 }
 
 int Util::GetLastScore() {
@@ -125,7 +125,5 @@ void Util::SetScaleX(engine::RectTransform* rect, float scale) {
 void Util::ResetStatics() {
   random = std::make_unique<engine::Random>();
 }
-
-PRISMHOP_STATIC_RESET(Util, &Util::ResetStatics)
 
 }  // namespace game

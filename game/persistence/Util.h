@@ -19,8 +19,7 @@ namespace game {
 
 class Util {
  public:
-  // Preference keys of the score and diamond operations.
-  static constexpr const char* kDiamondKey = "_DIAMOND";
+  // Preference keys of the score operations (the diamonds are ProgressKeys::kDiamonds).
   static constexpr const char* kLastScoreKey = "_LASTSCORE";
   static constexpr const char* kBestScoreKey = "_BESTSCORE";
   static constexpr const char* kCumulatedScoreKey = "_Cumulated_Score";

@@ -20,8 +20,8 @@
 #include "engine/tween/TweenManager.h"
 #include "game/actors/Player.h"
 #include "game/core/EventManager.h"
-#include "game/core/StaticReset.h"
 #include "game/persistence/OvUtils.h"
+#include "game/persistence/ProgressKeys.h"
 #include "game/persistence/Util.h"
 #include "game/scoring/ColorManager.h"
 #include "game/services/Quillo.h"
@@ -31,13 +31,7 @@
 
 namespace game {
 
-PRISMHOP_STATIC_RESET(GameManager, &GameManager::ResetStatics)
-
 namespace {
-
-engine::World& W() {
-  return engine::World::Current();
-}
 
 float MenuScore() {
   return MenuManager::instance ? static_cast<float>(MenuManager::instance->score) : 0.f;
@@ -77,26 +71,26 @@ void GameManager::Awake() {
   // the track in the same frame: it must be written before any of them reads it, and after the
   // time-based beat tween of the previous frame, so that the distance-based beat is the one read.
   SetUpdateOrder(kBeatUpdateOrder);
-  engine::Services& services = W().services();
+  engine::Services& services = world().services();
 
   // One SDK object per process: the first run controller that finds none makes it.
-  if (quilloPrefab && !W().scenes().FindFirst<Quillo>()) {
+  if (quilloPrefab && !world().scenes().FindFirst<Quillo>()) {
     engine::GameObject& sdk = engine::Instantiate(quilloPrefab);
     engine::DontDestroyOnLoad(sdk);
   }
 
   if (glowEffect) glowEffect->SetEnabled(isRaceMode);
 
-  NUMBER_OF_LOSE = services.prefs().GetInt("NUMBER_OF_LOSE", 0);
+  NUMBER_OF_LOSE = services.prefs().GetInt(ProgressKeys::kNumberOfLose, 0);
   if (speedParticle) speedParticle->SetActive(false);
 
-  // Race camera pose: filled in with the race bots.
+  // The camera keeps its authored pose: the race variant has no bots to frame.
 
   // A level below 1 in the store (hand-edited, or an old save) plays as level 1.
-  CURRENT_LEVEL = std::max(1, services.prefs().GetInt("CURRENT_LEVEL", 1));
+  CURRENT_LEVEL = std::max(1, services.prefs().GetInt(ProgressKeys::kCurrentLevel, 1));
 
   isFeverMode = false;
-  W().time().SetTimeScale(1.f);
+  world().time().SetTimeScale(1.f);
 
   m_speedBounceInSecondes_default = DefaultBounceForLevel(CURRENT_LEVEL);
   speedBounceInSeconds = m_speedBounceInSecondes_default;
@@ -115,9 +109,9 @@ void GameManager::Awake() {
 
   OvUtils::Shuffle(colors);
 
-  // Cloning the bots: filled in with the race bots. Without the race nothing is cloned.
+  // No bots are cloned: the race variant has none.
   if (!isRaceMode) numOfRacer = 0;
-  // Collecting every bot with its start rank: filled in with the race bots.
+  // ...so the run starts with no bot ranked.
   listBots.clear();
 }
 
@@ -128,11 +122,11 @@ void GameManager::Start() {
 engine::Routine GameManager::StartRun() {
   if (ColorManager::instance) ColorManager::instance->InitColor(CURRENT_LEVEL);
 
-  // Collecting the ranking labels into `rankings` is filled in with the race ranking.
+  // `rankings` stays empty: no ranking labels without the race bots.
   ONBOUNCE();
 
   isFeverMode = false;
-  W().time().SetTimeScale(1.f);
+  world().time().SetTimeScale(1.f);
   EventManager::onGetFever->Raise();
 
   OvUtils::Shuffle(colors);
@@ -142,7 +136,7 @@ engine::Routine GameManager::StartRun() {
   gameIsStarted = false;
 
   // Remove first, so each handler is registered exactly once whatever happened before.
-  engine::GestureSource& gestures = W().gestures();
+  engine::GestureSource& gestures = world().gestures();
   gestures.onSwipeStart.Remove(this, &GameManager::OnSwipeStart);
   gestures.onSwipe.Remove(this, &GameManager::OnSwipe);
   gestures.onSwipeEnd.Remove(this, &GameManager::OnSwipeEnd);
@@ -187,7 +181,7 @@ void GameManager::StartTheGame() {
 }
 
 void GameManager::RemoveSwipeHandlers() {
-  engine::GestureSource& gestures = W().gestures();
+  engine::GestureSource& gestures = world().gestures();
   gestures.onSwipeStart.Remove(this, &GameManager::OnSwipeStart);
   gestures.onSwipe.Remove(this, &GameManager::OnSwipe);
 }
@@ -196,10 +190,11 @@ void GameManager::OnSuccess() {
   Quillo::OnGameFinished(true, MenuScore(), FormatLevel(level));
   raceIsDone = true;
   RemoveSwipeHandlers();
-  W().time().SetTimeScale(0.f);
+  world().time().SetTimeScale(0.f);
   MenuManager::OnSuccess();
-  W().services().haptics().Success();
-  W().tweens()
+  world().services().haptics().Success();
+  world()
+      .tweens()
       .DelayedCall(
           2.f, [this] { DOGameOver(); }, /*unscaledTime=*/true)
       .SetTarget(this)
@@ -214,10 +209,10 @@ engine::TweenHandle GameManager::ShakeCamera() {
 }
 
 void GameManager::GameOverWrongColor(Platform* /*p*/) {
-  W().services().haptics().Failure();
+  world().services().haptics().Failure();
   RemoveSwipeHandlers();
-  W().time().SetTimeScale(0.f);
-  if (!isRaceMode) W().services().prefs().SetInt("LAST_SCORE", 0);
+  world().time().SetTimeScale(0.f);
+  if (!isRaceMode) world().services().prefs().SetInt(ProgressKeys::kLastScore, 0);
   MenuManager::OnGameOver();
   MenuManager::DOImageHide();
 
@@ -226,17 +221,17 @@ void GameManager::GameOverWrongColor(Platform* /*p*/) {
     shake.OnComplete(end);
   } else {
     // No camera to shake: the run still ends when the shake would have.
-    W().tweens().DelayedCall(1.f, end, true).SetTarget(this).BindTo(gameObject());
+    world().tweens().DelayedCall(1.f, end, true).SetTarget(this).BindTo(gameObject());
   }
 }
 
 void GameManager::GameOverFall() {
-  W().services().haptics().Failure();
-  W().services().log().Info("game over Fall");
+  world().services().haptics().Failure();
+  world().services().log().Info("game over Fall");
   RemoveSwipeHandlers();
-  W().time().SetTimeScale(0.f);
+  world().time().SetTimeScale(0.f);
   if (player) player->DOKillTweener();
-  if (!isRaceMode) W().services().prefs().SetInt("LAST_SCORE", 0);
+  if (!isRaceMode) world().services().prefs().SetInt(ProgressKeys::kLastScore, 0);
   MenuManager::OnGameOver();
   MenuManager::DOImageHide();
 
@@ -258,7 +253,7 @@ void GameManager::GameOverFall() {
         .OnComplete(end);
   } else {
     // Nothing to drop: end when the drop would have.
-    W().tweens().DelayedCall(1.3f, end, true).SetTarget(this).BindTo(gameObject());
+    world().tweens().DelayedCall(1.3f, end, true).SetTarget(this).BindTo(gameObject());
   }
   ShakeCamera();
 }
@@ -267,7 +262,7 @@ void GameManager::DOGameOver() {
   runtrace::End();
   Quillo::OnGameFinished(false, MenuScore(), FormatLevel(level));
   Util::SetDiamond(m_diamondCount);
-  W().time().SetTimeScale(1.f);
+  world().time().SetTimeScale(1.f);
   EventManager::onGameOver->Raise();
   isGameOver = true;
   RemoveSwipeHandlers();
@@ -280,7 +275,7 @@ engine::Routine GameManager::ReloadScene() {
   load->allowSceneActivation = false;
   while (load->progress < 0.9f) co_await engine::NextFrame();
 
-  W().services().prefs().Save();
+  world().services().prefs().Save();
   EventManager::onSceneWillLoad->Raise();
   co_await engine::Seconds(1.0);
 
@@ -290,11 +285,11 @@ engine::Routine GameManager::ReloadScene() {
 
 void GameManager::OnDestroy() {
   EventManager::onPlayerBounce->Remove(this, &GameManager::DOEndFeverMode);
-  W().time().SetTimeScale(1.f);
+  world().time().SetTimeScale(1.f);
   isFeverMode = false;
   // The gesture source outlives the scene: leave no handler pointing at a dead run controller
   // (the swipe-end handler in particular is never removed anywhere else).
-  engine::GestureSource& gestures = W().gestures();
+  engine::GestureSource& gestures = world().gestures();
   gestures.onSwipeStart.Remove(this, &GameManager::OnSwipeStart);
   gestures.onSwipe.Remove(this, &GameManager::OnSwipe);
   gestures.onSwipeEnd.Remove(this, &GameManager::OnSwipeEnd);
@@ -339,7 +334,8 @@ void GameManager::DOSpeedBounce() {
   if (isFlatVersion && isRaceMode) return;
   const float from = speedBounceInSecondes_default();
   const float to = speedBounceInSecondes_max();
-  W().tweens()
+  world()
+      .tweens()
       .VirtualFloat(from, to, timeToMaxSpeed, [this](float v) { speedBounceInSeconds = v; })
       .SetEase(engine::Ease::Linear)
       .SetTarget(this)
@@ -357,7 +353,7 @@ float GameManager::RatioWidthFor(float pixelWidth, float dpi) {
 }
 
 void GameManager::ScreenInch() {
-  const engine::Screen& screen = W().screen();
+  const engine::Screen& screen = world().screen();
   const float pixels = static_cast<float>(screen.width());
   const float dpi = screen.dpi();
   const float inches = pixels / dpi;
@@ -393,7 +389,7 @@ void GameManager::OnSwipeEnd(engine::Vec2 /*position*/) {}
 
 void GameManager::ONBOUNCE() {
   if (raceIsDone || !isRaceMode) return;
-  // Sorting the racers and showing their places: filled in with the race ranking.
+  // No racers to sort or place: the race variant has no bots.
 }
 
 std::string GameManager::GetFeverLeter() const {
@@ -414,17 +410,18 @@ std::string GameManager::GetFeverLeter() const {
 }
 
 void GameManager::ADDFever() {
-  // Collecting a letter: filled in with fever mode (letters only appear outside the flat variant).
+  // Fever letters are not laid (they would only appear outside the flat variant): nothing to
+  // collect.
 }
 
 void GameManager::DOFeverMode() {
-  // Entering fever: filled in with fever mode.
+  // Fever mode has no entry effects: nothing turns it on.
 }
 
 void GameManager::DOEndFeverMode() {
   // Runs once per fever.
   EventManager::onPlayerBounce->Remove(this, &GameManager::DOEndFeverMode);
-  // The rest of the way out of fever: filled in with fever mode.
+  // Nothing else to undo: fever mode has no effects of its own.
 }
 
 }  // namespace game

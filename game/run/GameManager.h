@@ -216,6 +216,23 @@ class GameManager : public engine::Component {
   // Steps 5 and 6 of the end paths: the camera shake, and what to do when there is no camera.
   engine::TweenHandle ShakeCamera();
   float RowPitch() const { return sizeBlock + deltaBetweenBlocks; }
+
+  // OnCombo's steps: a trail on the ball per combo step, and the race variant's speed burst, which
+  // eases back once it peaks.
+  void AttachComboTrail();
+  void StartSpeedBurst();
+  void EaseBackFromSpeedBurst();
+  // SpawnPlatforms' steps: the row's candidate colours, each pad's colour and whether it shows,
+  // the pad laid in its lane, the item it may carry, and the row's end.
+  void ShuffleRowColours(COLOR ball);
+  COLOR DrawPadColour(COLOR gate);
+  COLOR ApplyGapAndTint(COLOR colour, COLOR gate);
+  void LayPad(Platform& p, Switcher& g, int lane, COLOR colour);
+  void DrawItem(Platform& p, float z);
+  void FinishRow(Switcher& g);
+  // The level the track's rules read: the stored level in the flat variant, the gate count
+  // otherwise.
+  int TrackLevel() const;
 };
 
 }  // namespace game

@@ -32,7 +32,7 @@ void GameManager::SetEnvironnementColor(engine::Color colorFrom, COLOR COLOR_TO,
                                : COLOR_TO == BLUE ? palette->BLUE
                                                   : palette->RED;
   // Shifts are never cancelled: overlapping ones each write their own colour until they end.
-  engine::World::Current()
+  world()
       .tweens()
       .VirtualFloat(0.f, 1.f, ratioSpeed() * duration,
                     [palette, colorFrom, target](float t) {
@@ -47,9 +47,8 @@ void GameManager::SetEnvironnementColor(engine::Color colorFrom, COLOR COLOR_TO,
 
 void GameManager::DOBackgroundColorAnim(Switcher* switcher) {
   if (!switcher) return;
-  engine::World& world = engine::World::Current();
   SetEnvironnementColor(fogColor, switcher->m_color, 0.2f);
-  if (isMovePlatformMode) world.services().haptics().HeavyImpact();
+  if (isMovePlatformMode) world().services().haptics().HeavyImpact();
 
   const float rs = ratioSpeed();
   int k = 0;
@@ -67,11 +66,12 @@ void GameManager::DOBackgroundColorAnim(Switcher* switcher) {
     const float wait = static_cast<float>(k) * 0.015f * rs;
     if (isFlatVersion) {
       if (!isMovePlatformMode) {
-        world.tweens()
+        world()
+            .tweens()
             .DelayedCall(
                 wait,
                 [p] {
-                  engine::World::Current().services().haptics().LightImpact();
+                  p->world().services().haptics().LightImpact();
                   p->Emit(100);
                 },
                 /*unscaledTime=*/true)
@@ -84,11 +84,12 @@ void GameManager::DOBackgroundColorAnim(Switcher* switcher) {
       if (!isMovePlatformMode) {
         // The splash goes with the start of the rise; it targets the transform so that whatever
         // stops the rise stops it too.
-        world.tweens()
+        world()
+            .tweens()
             .DelayedCall(
                 wait,
                 [p] {
-                  engine::World::Current().services().haptics().LightImpact();
+                  p->world().services().haptics().LightImpact();
                   p->Emit(200);
                 },
                 /*unscaledTime=*/true)

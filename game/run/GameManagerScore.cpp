@@ -20,6 +20,11 @@ namespace game {
 
 namespace {
 
+// The flat race variant's speed burst: the camera and the beat reach their burst values in this
+// time, then, after the run controller's delay, ease back to normal over the second (seconds).
+constexpr float kSpeedBurstSeconds = 0.1f;
+constexpr float kSpeedBurstEaseBackSeconds = 2.f;
+
 // A field-of-view tween of the camera, owned by the camera component (so "kill the camera's own
 // tweens" finds it) and dying with the camera's object.
 engine::TweenHandle TweenFieldOfView(engine::Camera* camera, float end, float duration) {
@@ -41,34 +46,35 @@ int GameManager::AddPoint() {
 
 void GameManager::OnCombo() {
   comboCount = SaturatingIncrement(comboCount);
-
-  if (!isRaceMode && trailPrefab && player && player->playerModel) {
-    engine::GameObject& trail = engine::Instantiate(trailPrefab);
-    trail.SetActive(true);
-    // Keep the world offset the trail picked when it was enabled.
-    trail.transform().SetParent(player->playerModel, true);
-    trail.transform().SetLocalPosition(engine::Vec3(0.f));
-    trails.emplace_back(&trail);
-  }
-
-  if (!(isFlatVersion && isRaceMode)) return;
-
+  if (!isRaceMode) AttachComboTrail();
   // The flat race variant: a perfect landing is a speed burst.
-  engine::TweenManager& tweens = engine::World::Current().tweens();
+  if (isFlatVersion && isRaceMode) StartSpeedBurst();
+}
+
+void GameManager::AttachComboTrail() {
+  if (!trailPrefab || !player || !player->playerModel) return;
+  engine::GameObject& trail = engine::Instantiate(trailPrefab);
+  trail.SetActive(true);
+  // Keep the world offset the trail picked when it was enabled.
+  trail.transform().SetParent(player->playerModel, true);
+  trail.transform().SetLocalPosition(engine::Vec3(0.f));
+  trails.emplace_back(&trail);
+}
+
+void GameManager::StartSpeedBurst() {
+  engine::TweenManager& tweens = world().tweens();
   if (speedParticle) speedParticle->SetActive(true);
   tweenerCombo.Kill();
   _tweenerCombo.Kill();
   engine::Camera* camera = cam.get();
   if (camera) engine::DOKill(camera->transform());
 
-  // Clearing the bots' own combos: filled in with the race bots.
-
   if (camera) {
-    engine::DOMoveY(camera->transform(), posYCameraSpeed, 0.1f);
-    engine::DORotate(camera->transform(), engine::Vec3(rotationCameraSpeed, 0.f, 0.f), 0.1f,
-                     engine::RotateMode::Fast);
+    engine::DOMoveY(camera->transform(), posYCameraSpeed, kSpeedBurstSeconds);
+    engine::DORotate(camera->transform(), engine::Vec3(rotationCameraSpeed, 0.f, 0.f),
+                     kSpeedBurstSeconds, engine::RotateMode::Fast);
     tweens.Kill(camera);
-    TweenFieldOfView(camera, camFieldOfViewTargetMax, 0.1f);
+    TweenFieldOfView(camera, camFieldOfViewTargetMax, kSpeedBurstSeconds);
   }
 
   if (player && player->particleExplosionSpeed) {
@@ -76,42 +82,46 @@ void GameManager::OnCombo() {
     player->particleExplosionSpeed->SetActive(true);
   }
 
-  tweenerCombo =
-      tweens
-          .To([this] { return speedBounceInSeconds; },
-              [this](float v) { speedBounceInSeconds = v; }, speedBounceInSecondes_max(), 0.1f)
-          .SetEase(engine::Ease::Linear)
-          .SetTarget(this)
-          .BindTo(gameObject())
-          .OnComplete([this] {
-            speedBounceInSeconds = speedBounceInSecondes_max();
-            engine::TweenManager& tm = engine::World::Current().tweens();
-            engine::Camera* c = cam.get();
-            if (c) {
-              engine::DOMoveY(c->transform(), posYCameraNormal, 2.f)
-                  .SetDelay(delay)
-                  .SetEase(engine::Ease::Linear);
-              engine::DORotate(c->transform(), engine::Vec3(rotationCameraNormal, 0.f, 0.f), 2.f,
-                               engine::RotateMode::Fast)
-                  .SetDelay(delay)
-                  .SetEase(engine::Ease::Linear);
-              TweenFieldOfView(c, camFieldOfViewTargetNormal, 2.f)
-                  .SetDelay(delay)
-                  .SetEase(engine::Ease::Linear);
-            }
-            _tweenerCombo = tm.To([this] { return speedBounceInSeconds; },
-                                  [this](float v) { speedBounceInSeconds = v; },
-                                  speedBounceInSecondes_default(), 2.f)
-                                .SetDelay(delay)
-                                .SetEase(engine::Ease::Linear)
-                                .SetTarget(this)
-                                .BindTo(gameObject())
-                                .OnComplete([this] {
-                                  if (speedParticle) speedParticle->SetActive(false);
-                                  if (cam) cam->SetFieldOfView(camFieldOfViewTargetNormal);
-                                  speedBounceInSeconds = speedBounceInSecondes_default();
-                                });
-          });
+  tweenerCombo = tweens
+                     .To([this] { return speedBounceInSeconds; },
+                         [this](float v) { speedBounceInSeconds = v; }, speedBounceInSecondes_max(),
+                         kSpeedBurstSeconds)
+                     .SetEase(engine::Ease::Linear)
+                     .SetTarget(this)
+                     .BindTo(gameObject())
+                     .OnComplete([this] {
+                       speedBounceInSeconds = speedBounceInSecondes_max();
+                       EaseBackFromSpeedBurst();
+                     });
+}
+
+void GameManager::EaseBackFromSpeedBurst() {
+  if (engine::Camera* c = cam.get()) {
+    engine::DOMoveY(c->transform(), posYCameraNormal, kSpeedBurstEaseBackSeconds)
+        .SetDelay(delay)
+        .SetEase(engine::Ease::Linear);
+    engine::DORotate(c->transform(), engine::Vec3(rotationCameraNormal, 0.f, 0.f),
+                     kSpeedBurstEaseBackSeconds, engine::RotateMode::Fast)
+        .SetDelay(delay)
+        .SetEase(engine::Ease::Linear);
+    TweenFieldOfView(c, camFieldOfViewTargetNormal, kSpeedBurstEaseBackSeconds)
+        .SetDelay(delay)
+        .SetEase(engine::Ease::Linear);
+  }
+  _tweenerCombo = world()
+                      .tweens()
+                      .To([this] { return speedBounceInSeconds; },
+                          [this](float v) { speedBounceInSeconds = v; },
+                          speedBounceInSecondes_default(), kSpeedBurstEaseBackSeconds)
+                      .SetDelay(delay)
+                      .SetEase(engine::Ease::Linear)
+                      .SetTarget(this)
+                      .BindTo(gameObject())
+                      .OnComplete([this] {
+                        if (speedParticle) speedParticle->SetActive(false);
+                        if (cam) cam->SetFieldOfView(camFieldOfViewTargetNormal);
+                        speedBounceInSeconds = speedBounceInSecondes_default();
+                      });
 }
 
 void GameManager::OnMissCombo() {
@@ -125,7 +135,7 @@ void GameManager::OnMissCombo() {
       if (trail) engine::Destroy(trail.get());
     trails.clear();
   } else {
-    // Nearby bots surging on a missed perfect: filled in with the race bots.
+    // The race variant has no bots to surge on a missed perfect.
   }
 }
 

@@ -23,8 +23,43 @@ namespace game {
 
 namespace {
 
-float R(float a, float b) {
-  return Util::GetRandomNumber(a, b);
+// The row generator's rules. Chances are in percent, against a draw from 0 to 100; distances are
+// world units along the track. "Level" is the stored level in the flat variant and the gate count
+// otherwise (TrackLevel).
+constexpr float kHundredPercent = 100.f;
+constexpr std::size_t kPadsPerRow = 3;
+// Levels 1 and 2 lay only the gate's colour: a pad drawn in another colour is shown with this
+// chance and is a gap otherwise.
+constexpr float kLevel1OtherPadShownChance = 80.f;
+constexpr float kLevel2OtherPadShownChance = 65.f;
+// From level 3 a pad of another colour is a gap with chance 65 - 5 per level, at least 10 ...
+constexpr float kGapChanceBase = 65.f;
+constexpr float kGapChancePerLevel = 5.f;
+constexpr float kGapChanceFloor = 10.f;
+// ... and any pad takes the gate's colour with chance 200 / level.
+constexpr float kGateColourChanceTimesLevel = 200.f;
+// The first row after a gate is all the gate's colour up to level 4; later, each of its pads keeps
+// its drawn colour with chance 10 per gate laid, less 10.
+constexpr int kFirstRowAllGateColourUpToLevel = 4;
+constexpr float kFirstRowMixedChancePerGate = 10.f;
+// A section that holds at most this many pads has laid only its first row.
+constexpr std::size_t kFirstRowOnlyUpToPads = 4;
+// Rows laid whole, without gaps: every twentieth, and those nearer the start than this.
+constexpr int kWholeRowEvery = 20;
+constexpr float kWholeRowsUpToZ = 10.f;
+// Item chances at the last item of the kind: the perfect mark (flat variant: 40, plus 2 per lost
+// run; otherwise 10), the diamond, and the fever letter, which needs 40 units since the last one.
+constexpr float kFlatPerfectChance = 40.f;
+constexpr float kPerfectChancePerLoss = 2.f;
+constexpr float kPerfectChance = 10.f;
+constexpr float kDiamondChance = 40.f;
+constexpr float kFeverLetterSpacing = 40.f;
+constexpr float kFeverLetterChance = 30.f;
+// How far below the track the pads of a later section wait (world units).
+constexpr float kSunkenSectionDepth = 10.f;
+
+float DrawPercent() {
+  return Util::GetRandomNumber(0.f, kHundredPercent);
 }
 
 bool Contains(const std::vector<COLOR>& list, COLOR c) {
@@ -33,10 +68,9 @@ bool Contains(const std::vector<COLOR>& list, COLOR c) {
 
 }  // namespace
 
-// ---- Level size
-// ---------------------------------------------------------------------------------- 64-bit
-// intermediates: 5·L + 10 passes the int range from L = 429496729 on, while both results stay small
-// (numOfSwitcher is about 0.92·L, numBetweenSwitcher settles at 5), so no cap is needed.
+// ---- Level size ---------------------------------------------------------------------------------
+// 64-bit intermediates: 5·L + 10 passes the int range from L = 429496729 on, while both results
+// stay small (numOfSwitcher is about 0.92·L, numBetweenSwitcher settles at 5), so no cap is needed.
 
 int GameManager::NumOfSwitcherForLevel(int L) {
   const std::int64_t l = std::max(1, L);
@@ -56,10 +90,9 @@ int GameManager::numBetweenSwitcher() const {
   return NumBetweenSwitcherForLevel(SafeLevel());
 }
 
-// ---- The fill
-// ------------------------------------------------------------------------------------ The row and
-// gate counts saturate: a level in the hundreds of millions has more rows (5·L + 10) than an int
-// holds, so no count may wrap, even though no run lasts long enough to get there.
+// ---- The fill -----------------------------------------------------------------------------------
+// The row and gate counts saturate: a level in the hundreds of millions has more rows (5·L + 10)
+// than an int holds, so no count may wrap, even though no run lasts long enough to get there.
 
 void GameManager::OnDespawnPlatform() {
   PoolManager* pool = PoolManager::instance.get();
@@ -102,8 +135,7 @@ void GameManager::OnDespawnPlatform() {
   }
 }
 
-// ---- Gates
-// ---------------------------------------------------------------------------------------
+// ---- Gates --------------------------------------------------------------------------------------
 
 Switcher* GameManager::SpawnSwitcher() {
   PoolManager* pool = PoolManager::instance.get();
@@ -143,133 +175,155 @@ Switcher* GameManager::SpawnSwitcher() {
   return s;
 }
 
-// ---- Rows
-// ----------------------------------------------------------------------------------------
+// ---- Rows ---------------------------------------------------------------------------------------
 
 void GameManager::SpawnPlatforms() {
   PoolManager* pool = PoolManager::instance.get();
   Switcher* g = lastSwitcher;
   if (!pool || !g) return;  // rows always follow a gate
 
-  engine::Random& random = engine::World::Current().services().random();
-  const int D = isFlatVersion ? SafeLevel() : level;
-  const float Df = static_cast<float>(D);
-  const COLOR G = g->m_color;
-  const COLOR ball = player ? player->color() : G;
-  const float d = RowPitch();
+  const COLOR gate = g->m_color;
+  ShuffleRowColours(player ? player->color() : gate);
+  OvUtils::Shuffle(randomPlat);
+  alreadySpawnItem = false;
 
+  const std::vector<int> lanes = randomPlat;
+  for (const int lane : lanes) {
+    const COLOR colour = DrawPadColour(gate);
+    Platform* p = pool->SpawnPlatform();
+    if (!p) continue;
+    LayPad(*p, *g, lane, colour);
+    const float z = p->transform().localPosition().z;
+    // At most one item per row, only on a shown pad of the gate's colour, never on a first row.
+    if (canSpawn && p->m_color == gate && !justSpawnSwitcher && !alreadySpawnItem) DrawItem(*p, z);
+    if (isFeverMode) lastFeverPosition = z;
+    // Sections after the first wait below the track until the ball reaches their gate.
+    if (level > 1 && p->m_color == gate && !isFlatVersion) {
+      engine::Vec3 lp = p->transform().localPosition();
+      lp.y -= kSunkenSectionDepth;
+      p->transform().SetLocalPosition(lp);
+    }
+  }
+  FinishRow(*g);
+}
+
+void GameManager::ShuffleRowColours(COLOR ball) {
   // Candidate colours: the ball's own and the two others, in random order.
   OvUtils::Shuffle(colors);
   currentListColor = {ball};
-  while (currentListColor.size() < 3 && !colors.empty()) {
+  while (currentListColor.size() < kPadsPerRow && !colors.empty()) {
     const COLOR c = colors[0];
     if (!Contains(currentListColor, c) && c != ball) currentListColor.push_back(c);
     OvUtils::Shuffle(colors);
     OvUtils::Shuffle(currentListColor);
   }
   OvUtils::Shuffle(currentListColor);
+}
 
-  OvUtils::Shuffle(randomPlat);
-  alreadySpawnItem = false;
+COLOR GameManager::DrawPadColour(COLOR gate) {
+  COLOR colour = gate;
+  if (!currentListColor.empty()) {
+    index = world().services().random().Range(0, static_cast<int>(currentListColor.size()));
+    colour = currentListColor[static_cast<std::size_t>(index)];
+    currentListColor.erase(currentListColor.begin() + index);
+  }
+  canSpawn = true;
+  colour = ApplyGapAndTint(colour, gate);
 
-  const std::vector<int> lanes = randomPlat;
-  for (const int lane : lanes) {
-    COLOR colour = G;
-    if (!currentListColor.empty()) {
-      index = random.Range(0, static_cast<int>(currentListColor.size()));
-      colour = currentListColor[static_cast<std::size_t>(index)];
-      currentListColor.erase(currentListColor.begin() + index);
-    }
-    canSpawn = true;
-
-    // How often the other colours leave a gap, and how often they turn into the gate's colour.
-    if (D == 1) {
-      if (colour != G) canSpawn = R(0.f, 100.f) < 80.f;
-      colour = G;
-    } else if (D == 2) {
-      if (colour != G) canSpawn = R(0.f, 100.f) < 65.f;
-      colour = G;
-    } else {
-      // Float arithmetic: 5·D must not overflow for the largest stored level.
-      if (colour != G) canSpawn = R(0.f, 100.f) > std::max(10.f, 65.f - 5.f * Df);
-      if (D >= 3 && R(0.f, 100.f) < 200.f / Df) colour = G;
-    }
-
-    // The first row after a gate is (mostly) the gate's colour.
-    if (justSpawnSwitcher) {
-      if (D <= 4) {
-        colour = G;
-      } else if (R(0.f, 100.f) > 10.f * static_cast<float>(level) - 10.f) {
-        colour = G;
-      }
-    }
-
-    Platform* p = pool->SpawnPlatform();
-    if (!p) continue;
-    p->mySwitcher = g;
-    p->DOKillRenderer();
-    engine::DOKill(p->transform());
-
-    p->transform().SetLocalPosition(
-        engine::Vec3(d * static_cast<float>(lane), 0.f, d * static_cast<float>(count)));
-    p->color(colour);
-    p->PlayerColorForward = G;
-
-    p->gameObject().SetActive(true);
-    p->m_rendererEnabled(true);
-    p->canEnablePerfectSprite = false;
-    p->canEnableDiamond = false;
-    p->canEnableFever = false;
-
-    if (count % 20 == 1 || g->listPlatforms.size() < 3) canSpawn = true;
-    const float z = p->transform().localPosition().z;
-    const bool visible = justSpawnSwitcher || z < 10.f || canSpawn;
-    canSpawn = visible;
-    p->m_rendererEnabled(visible);
-
-    p->InitPlatform();
-    g->listPlatforms.push_back(p);
-
-    // At most one item per row, only on a shown pad of the gate's colour, never on a first row.
-    if (canSpawn && p->m_color == G && !justSpawnSwitcher && !alreadySpawnItem) {
-      const float perfectBase =
-          isFlatVersion ? 2.f * static_cast<float>(NUMBER_OF_LOSE) + 40.f : 10.f;
-      if (R(0.f, 100.f) < perfectBase + (z - lastPerfectSpritePosition)) {
-        p->canEnablePerfectSprite = true;
-        alreadySpawnItem = true;
-        lastPerfectSpritePosition = z;
-      } else if (R(0.f, 100.f) < (z - lastDiamondPosition) + 40.f) {
-        p->canEnableDiamond = true;
-        alreadySpawnItem = true;
-        lastDiamondPosition = z;
-      } else if (!isFlatVersion && !isFeverMode) {
-        if (z - lastFeverPosition > 40.f && R(0.f, 100.f) < 30.f) {
-          p->canEnableFever = true;
-          alreadySpawnItem = true;
-          lastFeverPosition = z;
-        }
-      }
-    }
-
-    if (isFeverMode) lastFeverPosition = z;
-    // Sections after the first wait below the track until the ball reaches their gate.
-    if (level > 1 && p->m_color == G && !isFlatVersion) {
-      engine::Vec3 lp = p->transform().localPosition();
-      lp.y -= 10.f;
-      p->transform().SetLocalPosition(lp);
+  // The first row after a gate is (mostly) the gate's colour.
+  if (justSpawnSwitcher) {
+    if (TrackLevel() <= kFirstRowAllGateColourUpToLevel) {
+      colour = gate;
+    } else if (DrawPercent() > kFirstRowMixedChancePerGate * static_cast<float>(level) -
+                                   kFirstRowMixedChancePerGate) {
+      colour = gate;
     }
   }
+  return colour;
+}
 
+COLOR GameManager::ApplyGapAndTint(COLOR colour, COLOR gate) {
+  // How often the other colours leave a gap, and how often they turn into the gate's colour.
+  const int L = TrackLevel();
+  if (L == 1 || L == 2) {
+    const float shown = L == 1 ? kLevel1OtherPadShownChance : kLevel2OtherPadShownChance;
+    if (colour != gate) canSpawn = DrawPercent() < shown;
+    return gate;
+  }
+  // Float arithmetic: 5·L must not overflow for the largest stored level.
+  const float Lf = static_cast<float>(L);
+  if (colour != gate)
+    canSpawn = DrawPercent() > std::max(kGapChanceFloor, kGapChanceBase - kGapChancePerLevel * Lf);
+  if (L >= 3 && DrawPercent() < kGateColourChanceTimesLevel / Lf) colour = gate;
+  return colour;
+}
+
+void GameManager::LayPad(Platform& p, Switcher& g, int lane, COLOR colour) {
+  const float d = RowPitch();
+  p.mySwitcher = &g;
+  p.DOKillRenderer();
+  engine::DOKill(p.transform());
+
+  p.transform().SetLocalPosition(
+      engine::Vec3(d * static_cast<float>(lane), 0.f, d * static_cast<float>(count)));
+  p.color(colour);
+  p.PlayerColorForward = g.m_color;
+
+  p.gameObject().SetActive(true);
+  p.m_rendererEnabled(true);
+  p.canEnablePerfectSprite = false;
+  p.canEnableDiamond = false;
+  p.canEnableFever = false;
+
+  // Every twentieth row, a section's first row and the rows near the start are laid whole.
+  if (count % kWholeRowEvery == 1 || g.listPlatforms.size() < kPadsPerRow) canSpawn = true;
+  const float z = p.transform().localPosition().z;
+  const bool visible = justSpawnSwitcher || z < kWholeRowsUpToZ || canSpawn;
+  canSpawn = visible;
+  p.m_rendererEnabled(visible);
+
+  p.InitPlatform();
+  g.listPlatforms.push_back(&p);
+}
+
+void GameManager::DrawItem(Platform& p, float z) {
+  // The chance of each item grows by one percent per world unit since the last one of its kind.
+  const float perfectBase =
+      isFlatVersion
+          ? kPerfectChancePerLoss * static_cast<float>(NUMBER_OF_LOSE) + kFlatPerfectChance
+          : kPerfectChance;
+  if (DrawPercent() < perfectBase + (z - lastPerfectSpritePosition)) {
+    p.canEnablePerfectSprite = true;
+    alreadySpawnItem = true;
+    lastPerfectSpritePosition = z;
+  } else if (DrawPercent() < (z - lastDiamondPosition) + kDiamondChance) {
+    p.canEnableDiamond = true;
+    alreadySpawnItem = true;
+    lastDiamondPosition = z;
+  } else if (!isFlatVersion && !isFeverMode) {
+    if (z - lastFeverPosition > kFeverLetterSpacing && DrawPercent() < kFeverLetterChance) {
+      p.canEnableFever = true;
+      alreadySpawnItem = true;
+      lastFeverPosition = z;
+    }
+  }
+}
+
+void GameManager::FinishRow(Switcher& g) {
   // The first row of a section is all of the gate's colour (heights stay as laid).
-  if (g->listPlatforms.size() <= 4) {
-    for (std::size_t i = 0; i < 3 && i < g->listPlatforms.size(); ++i)
-      g->listPlatforms[i]->color(G);
+  std::vector<Platform*>& pads = g.listPlatforms;
+  if (pads.size() <= kFirstRowOnlyUpToPads) {
+    for (std::size_t i = 0; i < kPadsPerRow && i < pads.size(); ++i) pads[i]->color(g.m_color);
   }
 
-  if (Trace::enabled() && g->listPlatforms.size() >= 3)
-    runtrace::Row({g->listPlatforms.end() - 3, g->listPlatforms.end()}, G);
+  if (Trace::enabled() && pads.size() >= kPadsPerRow)
+    runtrace::Row({pads.end() - kPadsPerRow, pads.end()}, g.m_color);
   count = SaturatingIncrement(count);
   justSpawnSwitcher = false;
+}
+
+int GameManager::TrackLevel() const {
+  return isFlatVersion ? SafeLevel() : level;
 }
 
 }  // namespace game

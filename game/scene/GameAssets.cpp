@@ -1,7 +1,5 @@
 #include "game/scene/GameAssets.h"
 
-#include "game/core/StaticReset.h"
-
 namespace game {
 
 namespace {
@@ -17,8 +15,6 @@ std::shared_ptr<engine::Material> Make(const char* name, engine::Color color,
   return m;
 }
 }  // namespace
-
-PRISMHOP_STATIC_RESET(GameAssets, &GameAssets::ResetStatics)
 
 GameAssets& GameAssets::Get() {
   auto& slot = Slot();

@@ -9,7 +9,6 @@
 #include "engine/render/Shadow.h"
 #include "engine/render/TextLabel.h"
 #include "engine/services/Services.h"
-#include "game/core/StaticReset.h"
 #include "game/run/GameManager.h"
 
 namespace game {
@@ -125,7 +124,5 @@ void ColorManager::SetColorBackgroundTop(const engine::Color& color) {
 void ColorManager::ResetStatics() {
   instance.Reset();
 }
-
-PRISMHOP_STATIC_RESET(ColorManager, &ColorManager::ResetStatics)
 
 }  // namespace game

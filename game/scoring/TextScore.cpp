@@ -47,7 +47,7 @@ void TextScore::OnSceneLoaded(const std::string& /*scene*/) {
 }
 
 void TextScore::Reset() {
-  engine::TweenManager& tweens = engine::World::Current().tweens();
+  engine::TweenManager& tweens = world().tweens();
   if (textMesh) tweens.Kill(textMesh);
   tweens.Kill(&transform());
 }
@@ -73,7 +73,7 @@ void TextScore::Init(engine::Vec3 pos, engine::Color c, std::string s) {
   engine::DOLocalRotate(transform(), kTilted, ratio * kRiseTime, engine::RotateMode::FastBeyond360)
       .OnComplete([this] {
         engine::TextLabel* label = textMesh;
-        engine::World::Current()
+        world()
             .tweens()
             .To([label] { return label->alpha(); }, [label](float a) { label->SetAlpha(a); }, 0.f,
                 CurrentRatioSpeed())

@@ -7,7 +7,6 @@
 #include "engine/core/World.h"
 #include "engine/services/FileSystem.h"
 #include "engine/services/Services.h"
-#include "game/core/StaticReset.h"
 #include "game/services/DataFolder.h"
 
 namespace game {
@@ -172,8 +171,8 @@ void Quillo::Report(nlohmann::json line) {
     ++failedWrites;
     if (!errorLogged_) {
       errorLogged_ = true;
-      engine::World::Current().services().log().Warning("analytics: " + failure +
-                                                        " (further reports dropped quietly)");
+      world().services().log().Warning("analytics: " + failure +
+                                       " (further reports dropped quietly)");
     }
   }
   // The trace sees what the SDK was told, whether or not the sink took it.
@@ -188,7 +187,5 @@ void Quillo::ResetStatics() {
   fileSystem = nullptr;
   checkedFiles_.clear();
 }
-
-PRISMHOP_STATIC_RESET(Quillo, &Quillo::ResetStatics)
 
 }  // namespace game

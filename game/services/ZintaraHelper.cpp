@@ -5,14 +5,13 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"
 #include "game/core/Saturating.h"
-#include "game/core/StaticReset.h"
 #include "game/persistence/OvUtils.h"
+#include "game/persistence/ProgressKeys.h"
 
 namespace game {
 
 void ZintaraHelper::Awake() {
-  engine::World& world = engine::World::Current();
-  if (world.scenes().FindAll<ZintaraHelper>().size() > 1) {
+  if (world().scenes().FindAll<ZintaraHelper>().size() > 1) {
     // A reloaded scene's copy: the first bridge already does the job.
     engine::Destroy(&gameObject());
     return;
@@ -34,9 +33,10 @@ void ZintaraHelper::StartInit() {}
 void ZintaraHelper::InitCallback() {}
 
 void ZintaraHelper::OnNewGameStart() {
-  engine::Prefs& prefs = engine::World::Current().services().prefs();
+  engine::Prefs& prefs = world().services().prefs();
   // A counter that reached INT_MAX stays there rather than wrapping negative.
-  prefs.SetInt(GAME_COUNT, SaturatingIncrement(prefs.GetInt(GAME_COUNT, 0)));
+  prefs.SetInt(ProgressKeys::kGameCount,
+               SaturatingIncrement(prefs.GetInt(ProgressKeys::kGameCount, 0)));
 }
 
 void ZintaraHelper::SavePrefs() {
@@ -63,7 +63,5 @@ void ZintaraHelper::OnApplicationFocus(bool /*focused*/) {
 void ZintaraHelper::ResetStatics() {
   instance.Reset();
 }
-
-PRISMHOP_STATIC_RESET(ZintaraHelper, &ZintaraHelper::ResetStatics)
 
 }  // namespace game

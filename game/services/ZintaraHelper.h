@@ -11,8 +11,6 @@ namespace game {
 
 class ZintaraHelper : public engine::Component {
  public:
-  static constexpr const char* GAME_COUNT = "GAME_COUNT";
-
   // The analytics package's object, cloned once by the surviving bridge (may be empty).
   engine::Template analyticsTemplate;
   static inline engine::Ref<ZintaraHelper> instance;

@@ -29,6 +29,25 @@ const engine::Vec3 kOne{1.f, 1.f, 1.f};
 const engine::Vec3 kJumpRestScale{1.f, 0.1f, 1.f};
 const engine::Vec3 kModelScale{3.f, 0.2f, 3.f};
 
+// Splash particles of a landing; the flat variant's lighter scene takes half.
+constexpr int kLandingSplash = 200;
+constexpr int kFlatLandingSplash = 100;
+// A landing within this distance of the mark's centre across the track is perfect (world units),
+// and each lost run widens it.
+constexpr float kPerfectWindow = 0.6f;
+constexpr float kPerfectWindowPerLoss = 2.f;
+// The flash of a perfect landing: its opacity, the scale it grows to and back, and its time each
+// way at the level's starting beat (seconds; shorter as the beat quickens).
+constexpr float kPerfectFlashAlpha = 0.5f;
+constexpr float kPerfectFlashScale = 0.8f;
+constexpr float kPerfectFlashSeconds = 0.3f;
+// A used fever platform is parked this far above the track (world units).
+constexpr float kOutOfSightHeight = 1000.f;
+// The landing row in fever mode: the pads from one unit behind the landed one to a tenth ahead
+// (world units along the track).
+constexpr float kRowReachBehind = 1.f;
+constexpr float kRowReachAhead = 0.1f;
+
 std::shared_ptr<engine::Material> PerfectMaterial() {
   ColorManager* palette = ColorManager::instance.get();
   return palette ? palette->spritePerfectMaterial : nullptr;
@@ -59,65 +78,21 @@ void Platform::CompareColor(Player* p, engine::Vec3 hitPosition) {
   if (!gm) return;
   const bool fever = gm->isFeverMode;
   const COLOR ball = p ? p->color() : m_color;
-  if (!fever && !m_rendererEnabled()) {
-    runtrace::Landing("platform", hitPosition, ball, m_color, "fall", 0);
-    gm->GameOverFall();
-    return;
-  }
-  if (!fever && p && m_color != p->color()) {
-    runtrace::Landing("platform", hitPosition, ball, m_color, "wrong_color", 0);
-    gm->GameOverWrongColor(this);
-    return;
-  }
+  if (!fever && EndsTheRun(*gm, p, hitPosition, ball)) return;
 
-  if (feverPlatform) {
-    feverPlatform->SetActive(false);
-    engine::Transform& t = feverPlatform->transform();
-    t.SetPosition(t.position() + engine::Vec3(0.f, 1000.f, 0.f));
-  }
-  Emit(GameManager::isFlatVersion ? 100 : 200);
+  HideFeverPlatform();
+  Emit(GameManager::isFlatVersion ? kFlatLandingSplash : kLandingSplash);
 
   textToSpawn = "";
-  bool perfect = false;
-  if (spritePerfect && spritePerfect->gameObject().activeInHierarchy()) {
-    const float dx = std::fabs(hitPosition.x - spritePerfect->transform().position().x);
-    // Every lost run widens the perfect window by two units.
-    const float window = 2.f * static_cast<float>(gm->NUMBER_OF_LOSE) + 0.6f;
-    if (dx < window) {
-      textToSpawn = gm->GetPerfectMessage() + "\n";
-      gm->OnCombo();
-      spritePerfect->gameObject().SetActive(false);
-      spritePerfect->SetSharedMaterial(PerfectMaterial());
-      perfect = true;
-    } else if (!fever) {
-      gm->OnMissCombo();
-      if (canEnablePerfectSprite) DOSpriteColorRed();
-      canEnablePerfectSprite = false;
-    }
-  }
+  const bool perfect = JudgePerfect(*gm, hitPosition, fever);
   if (fever) textToSpawn = "FEVER!\n";
 
   const int points = gm->AddPoint();
   runtrace::Landing("platform", hitPosition, ball, m_color, perfect ? "perfect" : "ok", points);
   textToSpawn = textToSpawn + "+" + std::to_string(points);
+  SpawnScoreText();
 
-  if (!(GameManager::isFlatVersion && GameManager::isRaceMode)) {
-    PoolManager* pool = PoolManager::instance.get();
-    if (TextScore* text = pool ? pool->SpawnTextScore() : nullptr)
-      text->Init(m_rendrerPosition(), ColorManager::GetColor(m_color), textToSpawn);
-  }
-
-  if (perfect && spritePerfectEffect) {
-    const auto mark = PerfectMaterial();
-    const engine::Color c = mark ? mark->color() : engine::Color::White();
-    spritePerfectEffect->material()->SetColor(c.WithAlpha(0.5f));
-    engine::GameObject& flash = spritePerfectEffect->gameObject();
-    flash.SetActive(true);
-    engine::DOScale(flash.transform(), 0.8f, RatioSpeed() * 0.3f)
-        .SetLoops(2, engine::LoopType::Yoyo)
-        .OnComplete([&flash] { flash.SetActive(false); });
-  }
-
+  if (perfect) FlashPerfect();
   if (perfect || fever) {
     if (jumpEffectTransform) jumpEffectTransform->gameObject().SetActive(false);
     if (feverPlatformRendener) feverPlatformRendener->SetVisible(false);
@@ -132,16 +107,80 @@ void Platform::CompareColor(Player* p, engine::Vec3 hitPosition) {
     haptics.LightImpact();
   }
 
-  if (fever && mySwitcher) {
-    // The whole landing row goes up, hidden platforms too; later entries of the section go later.
-    const float z = transform().position().z;
-    const std::vector<Platform*>& row = mySwitcher->listPlatforms;
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      Platform* q = row[i];
-      if (!q) continue;
-      const float qz = q->transform().position().z;
-      if (qz >= z - 1.f && qz <= z + 0.1f) DOForceFeverExplosion(static_cast<int>(i), q);
-    }
+  if (fever && mySwitcher) BlowUpFeverRow();
+}
+
+bool Platform::EndsTheRun(GameManager& gm, Player* p, engine::Vec3 hitPosition, COLOR ball) {
+  if (!m_rendererEnabled()) {
+    runtrace::Landing("platform", hitPosition, ball, m_color, "fall", 0);
+    gm.GameOverFall();
+    return true;
+  }
+  if (p && m_color != p->color()) {
+    runtrace::Landing("platform", hitPosition, ball, m_color, "wrong_color", 0);
+    gm.GameOverWrongColor(this);
+    return true;
+  }
+  return false;
+}
+
+void Platform::HideFeverPlatform() {
+  if (!feverPlatform) return;
+  feverPlatform->SetActive(false);
+  engine::Transform& t = feverPlatform->transform();
+  t.SetPosition(t.position() + engine::Vec3(0.f, kOutOfSightHeight, 0.f));
+}
+
+bool Platform::JudgePerfect(GameManager& gm, engine::Vec3 hitPosition, bool fever) {
+  if (!spritePerfect || !spritePerfect->gameObject().activeInHierarchy()) return false;
+  const float dx = std::fabs(hitPosition.x - spritePerfect->transform().position().x);
+  // Every lost run widens the perfect window.
+  const float window =
+      kPerfectWindowPerLoss * static_cast<float>(gm.NUMBER_OF_LOSE) + kPerfectWindow;
+  if (dx < window) {
+    textToSpawn = gm.GetPerfectMessage() + "\n";
+    gm.OnCombo();
+    spritePerfect->gameObject().SetActive(false);
+    spritePerfect->SetSharedMaterial(PerfectMaterial());
+    return true;
+  }
+  if (!fever) {
+    gm.OnMissCombo();
+    if (canEnablePerfectSprite) DOSpriteColorRed();
+    canEnablePerfectSprite = false;
+  }
+  return false;
+}
+
+void Platform::SpawnScoreText() {
+  if (GameManager::isFlatVersion && GameManager::isRaceMode) return;
+  PoolManager* pool = PoolManager::instance.get();
+  if (TextScore* text = pool ? pool->SpawnTextScore() : nullptr)
+    text->Init(m_rendrerPosition(), ColorManager::GetColor(m_color), textToSpawn);
+}
+
+void Platform::FlashPerfect() {
+  if (!spritePerfectEffect) return;
+  const auto mark = PerfectMaterial();
+  const engine::Color c = mark ? mark->color() : engine::Color::White();
+  spritePerfectEffect->material()->SetColor(c.WithAlpha(kPerfectFlashAlpha));
+  engine::GameObject& flash = spritePerfectEffect->gameObject();
+  flash.SetActive(true);
+  engine::DOScale(flash.transform(), kPerfectFlashScale, RatioSpeed() * kPerfectFlashSeconds)
+      .SetLoops(2, engine::LoopType::Yoyo)
+      .OnComplete([&flash] { flash.SetActive(false); });
+}
+
+void Platform::BlowUpFeverRow() {
+  // The whole landing row goes up, hidden platforms too; later entries of the section go later.
+  const float z = transform().position().z;
+  const std::vector<Platform*>& row = mySwitcher->listPlatforms;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    Platform* q = row[i];
+    if (!q) continue;
+    const float qz = q->transform().position().z;
+    if (qz >= z - kRowReachBehind && qz <= z + kRowReachAhead)
+      DOForceFeverExplosion(static_cast<int>(i), q);
   }
 }
 
@@ -236,7 +275,7 @@ void Platform::Update() {
     if (feverPlatform) feverPlatform->SetActive(false);
   }
 
-  // The fever letter's pick-up is filled in with the fever letters.
+  // No fever letter is laid (FEVER stays empty): there is no letter to pick up.
 
   Player* ball = gm->player.get();
   if (!ball) return;
@@ -266,7 +305,6 @@ void Platform::Update() {
 
 void Platform::OnEnable() {
   ColorController::OnEnable();
-  // The fever letter is hidden here once the fever letters exist.
   if (DiamondParticle) DiamondParticle->SetActive(false);
   if (Diamond) Diamond->SetActive(false);
 
@@ -338,20 +376,17 @@ engine::Routine Platform::COOnEnable() {
       spritePerfect->gameObject().SetActive(true);
     }
     if (Diamond) Diamond->SetActive(false);
-    // The fever letter is hidden here once the fever letters exist.
   } else if (canEnableDiamond) {
     if (Diamond) Diamond->SetActive(true);
     if (spritePerfect) spritePerfect->gameObject().SetActive(false);
-    // The fever letter is hidden here once the fever letters exist.
   } else if (canEnableFever) {
-    // The letter itself is shown here once the fever letters exist.
+    // No fever letter is laid: the pad shows neither the mark nor a diamond.
     if (spritePerfect) spritePerfect->gameObject().SetActive(false);
     if (Diamond) Diamond->SetActive(false);
   }
 }
 
 void Platform::OnFeverStart() {
-  // The fever letter is hidden here once the fever letters exist.
   if (ColorManager* palette = ColorManager::instance.get(); palette && spritePerfect)
     spritePerfect->SetSharedMaterial(palette->spritePerfectMaterialFEVER);
 }
@@ -368,7 +403,6 @@ void Platform::Reset() {
   EventManager::onFeverStart->Remove(this, &Platform::OnFeverStart);
   EventManager::onFeverEnd->Remove(this, &Platform::OnFeverEnd);
 
-  // The fever letter is hidden here once the fever letters exist.
   if (splashParticles) splashParticles->gameObject().SetActive(false);
   if (DiamondParticle) DiamondParticle->SetActive(false);
   engine::DOKill(transform());

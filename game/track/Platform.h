@@ -18,6 +18,7 @@ class Transform;
 
 namespace game {
 
+class GameManager;
 class Switcher;
 class TextFever;
 
@@ -67,6 +68,17 @@ class Platform : public ColorController {
   void DOJumpEffect(int comboCount);
   // After (i + 1) x 0.01 s of real time, p explodes; nothing of this platform is used.
   void DOForceFeverExplosion(int i, Platform* p);
+
+ private:
+  // CompareColor's steps. A fall or a wrong colour ends the run (true); otherwise the landing
+  // counts: the mark is judged, the score text rises, a perfect landing flashes and, in fever
+  // mode, the whole row blows up.
+  bool EndsTheRun(GameManager& gm, Player* p, engine::Vec3 hitPosition, COLOR ball);
+  void HideFeverPlatform();
+  bool JudgePerfect(GameManager& gm, engine::Vec3 hitPosition, bool fever);
+  void SpawnScoreText();
+  void FlashPerfect();
+  void BlowUpFeverRow();
 };
 
 }  // namespace game

@@ -7,7 +7,6 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
-#include "game/core/StaticReset.h"
 #include "game/persistence/OvUtils.h"
 #include "game/run/GameManager.h"
 #include "game/scoring/TextScore.h"
@@ -139,7 +138,5 @@ void PoolManager::OnSceneLoaded() {
 void PoolManager::ResetStatics() {
   instance.Reset();
 }
-
-PRISMHOP_STATIC_RESET(PoolManager, &PoolManager::ResetStatics)
 
 }  // namespace game

@@ -130,7 +130,7 @@ void Switcher::CompareColor(Player* p, engine::Vec3 hitPosition) {
                         engine::RotateMode::FastBeyond360)
       .OnComplete([caption] {
         engine::DOLocalMoveZ(caption->transform(), 100.f, RatioSpeed() * 5.f);
-        engine::World::Current()
+        caption->world()
             .tweens()
             .ToAlpha([caption] { return caption->color(); },
                      [caption](const engine::Color& c) { caption->SetColor(c); }, 0.f, 1.f)

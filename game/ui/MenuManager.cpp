@@ -15,14 +15,12 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/Saturating.h"
-#include "game/core/StaticReset.h"
+#include "game/persistence/ProgressKeys.h"
 #include "game/run/GameManager.h"
 #include "game/scoring/ColorManager.h"
 #include "game/ui/FillImage.h"
 
 namespace game {
-
-PRISMHOP_STATIC_RESET(MenuManager, &MenuManager::ResetStatics);
 
 namespace {
 
@@ -38,7 +36,7 @@ engine::Prefs& Prefs() {
 
 // The saved level; anything below 1 (a damaged or hand-edited store) reads as level 1.
 int SavedLevel() {
-  return std::max(Prefs().GetInt("CURRENT_LEVEL", 1), 1);
+  return std::max(Prefs().GetInt(ProgressKeys::kCurrentLevel, 1), 1);
 }
 
 // The level a completed run leads to, as OnSuccess stores it: the largest level leads to itself.
@@ -79,7 +77,8 @@ void PopIn(engine::TextLabel* label, float delay, std::function<void()> onComple
 }
 
 void OfferBestScore(int score) {
-  if (Prefs().GetInt("BEST_SCORE", 0) < score) Prefs().SetInt("BEST_SCORE", score);
+  if (Prefs().GetInt(ProgressKeys::kBestScore, 0) < score)
+    Prefs().SetInt(ProgressKeys::kBestScore, score);
 }
 
 }  // namespace
@@ -96,19 +95,19 @@ void MenuManager::OnDestroy() {
   instance = nullptr;
   // The gesture source outlives the scene; an overlay that never saw its first touch must not
   // stay behind as a handler.
-  engine::World::Current().gestures().onTouchStart.Remove(this, &MenuManager::OnTouchStart);
+  world().gestures().onTouchStart.Remove(this, &MenuManager::OnTouchStart);
 }
 
 engine::ScreenMetrics MenuManager::HudMetrics() const {
-  return engine::ScreenMetrics::FromScreen(engine::World::Current().screen(), referenceResolution);
+  return engine::ScreenMetrics::FromScreen(world().screen(), referenceResolution);
 }
 
 void MenuManager::Start() {
   textComplete1->gameObject().SetActive(false);
   textComplete2->gameObject().SetActive(false);
 
-  score = Prefs().GetInt("LAST_SCORE", 0);
-  const int best = Prefs().GetInt("BEST_SCORE", 0);
+  score = Prefs().GetInt(ProgressKeys::kLastScore, 0);
+  const int best = Prefs().GetInt(ProgressKeys::kBestScore, 0);
   textScore->SetText(std::to_string(score));
   textBestScore->SetText("BEST: " + std::to_string(best));
 
@@ -120,13 +119,13 @@ void MenuManager::Start() {
   imageFade->SetAlpha(1.f);
   FadeAlpha(imageFade, 0.f, kFade);
 
-  engine::GestureSource& gestures = engine::World::Current().gestures();
+  engine::GestureSource& gestures = world().gestures();
   gestures.onTouchStart.Remove(this, &MenuManager::OnTouchStart);
   gestures.onTouchStart.Add(this, &MenuManager::OnTouchStart);
 }
 
 void MenuManager::OnTouchStart(engine::Vec2 /*gesture*/) {
-  engine::World::Current().gestures().onTouchStart.Remove(this, &MenuManager::OnTouchStart);
+  world().gestures().onTouchStart.Remove(this, &MenuManager::OnTouchStart);
 
   engine::CanvasGroup* tutorial = tuto;
   FadeAlpha(tutorial, 0.f, kFade).OnComplete([tutorial] {
@@ -139,7 +138,7 @@ void MenuManager::OnTouchStart(engine::Vec2 /*gesture*/) {
   if (scoreRect && titleRect) {
     const engine::ScreenMetrics metrics = HudMetrics();
     const engine::Vec2 to = titleRect->PivotScreenPosition(metrics);
-    engine::World::Current()
+    world()
         .tweens()
         .To(
             [scoreRect, metrics] {
@@ -215,7 +214,7 @@ void MenuManager::OnSuccess() {
   MenuManager* menu = instance.get();
   if (!menu) return;
   // The score is carried into the next level.
-  Prefs().SetInt("LAST_SCORE", menu->score);
+  Prefs().SetInt(ProgressKeys::kLastScore, menu->score);
   OfferBestScore(menu->score);
   DOFillValue(1.f);
 
@@ -228,7 +227,7 @@ void MenuManager::OnSuccess() {
   menu->textComplete2->SetText("COMPLETED!");
 
   const int level = SavedLevel();
-  Prefs().SetInt("CURRENT_LEVEL", SaturatingIncrement(level));
+  Prefs().SetInt(ProgressKeys::kCurrentLevel, SaturatingIncrement(level));
 }
 
 void MenuManager::OnGameOver() {
@@ -236,7 +235,7 @@ void MenuManager::OnGameOver() {
   if (!menu) return;
   OfferBestScore(menu->score);
   // The next run starts from 0.
-  Prefs().SetInt("LAST_SCORE", 0);
+  Prefs().SetInt(ProgressKeys::kLastScore, 0);
   PopIn(menu->textComplete1, 0.f);
   menu->textComplete1->SetText("GAME OVER");
 }

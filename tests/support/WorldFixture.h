@@ -14,7 +14,7 @@ class WorldFixture : public ::testing::Test {
   static constexpr double kDt = 1.0 / 60.0;
 
   // Unit tests drive exact frame lengths, long ones included: no cap on a frame's time.
-  WorldFixture() : world_(std::make_unique<World>()) { world_->SetMaxFrameTime(0.0); }
+  WorldFixture() : world_(FreshWorld()) { world_->SetMaxFrameTime(0.0); }
 
   // The World goes in TearDown, while the derived fixture's members still exist for the
   // callbacks that destroying the objects sends.
@@ -32,6 +32,9 @@ class WorldFixture : public ::testing::Test {
   }
 
  private:
+  // A World over the game's statics back at their start values, as a fresh process has them.
+  static std::unique_ptr<World> FreshWorld();
+
   std::unique_ptr<World> world_;
 };
 

@@ -28,34 +28,21 @@ struct Glyph {
   int ax = 0, ay = 0, w = 0, h = 0;                   // place in the atlas
 };
 
-}  // namespace
+// The glyphs rendered as distance fields and packed in rows into one atlas kAtlasWidth wide and a
+// power of two high.
+struct Atlas {
+  std::vector<Glyph> glyphs;
+  std::vector<unsigned char> pixels;
+  int height = 0;
+};
 
-int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: fontbake FONT.ttf OUT.cpp\n");
-    return 2;
-  }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "fontbake: cannot read %s\n", argv[1]);
-    return 1;
-  }
-  std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)),
-                                 std::istreambuf_iterator<char>());
-  stbtt_fontinfo info;
-  if (!stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
-    std::fprintf(stderr, "fontbake: %s is not a TrueType font\n", argv[1]);
-    return 1;
-  }
-  const float scale = stbtt_ScaleForPixelHeight(&info, kPixelHeight);
-  int ascent = 0, descent = 0, lineGap = 0;
-  stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
-
-  std::vector<Glyph> glyphs(kLast - kFirst + 1);
-  std::vector<unsigned char*> bitmaps(glyphs.size(), nullptr);
+Atlas Bake(const stbtt_fontinfo& info, float scale) {
+  Atlas atlas;
+  atlas.glyphs.resize(kLast - kFirst + 1);
+  std::vector<unsigned char*> bitmaps(atlas.glyphs.size(), nullptr);
   int penX = 1, penY = 1, rowH = 0;
   for (int c = kFirst; c <= kLast; ++c) {
-    Glyph& g = glyphs[static_cast<size_t>(c - kFirst)];
+    Glyph& g = atlas.glyphs[static_cast<size_t>(c - kFirst)];
     int adv = 0, lsb = 0;
     stbtt_GetCodepointHMetrics(&info, c, &adv, &lsb);
     g.advance = static_cast<float>(adv) * scale;
@@ -80,35 +67,41 @@ int main(int argc, char** argv) {
     penX += w + 1;
     if (h > rowH) rowH = h;
   }
-  int height = penY + rowH + 1;
-  int atlasH = 1;
-  while (atlasH < height) atlasH *= 2;
-  std::vector<unsigned char> atlas(static_cast<size_t>(kAtlasWidth * atlasH), 0);
-  for (size_t i = 0; i < glyphs.size(); ++i) {
+  const int used = penY + rowH + 1;
+  atlas.height = 1;
+  while (atlas.height < used) atlas.height *= 2;
+  // Indices in size_t from the start: the products of ints would overflow before a widening cast.
+  const auto width = static_cast<size_t>(kAtlasWidth);
+  atlas.pixels.assign(width * static_cast<size_t>(atlas.height), 0);
+  for (size_t i = 0; i < atlas.glyphs.size(); ++i) {
     if (!bitmaps[i]) continue;
-    const Glyph& g = glyphs[i];
-    for (int y = 0; y < g.h; ++y)
-      for (int x = 0; x < g.w; ++x)
-        atlas[static_cast<size_t>((g.ay + y) * kAtlasWidth + g.ax + x)] = bitmaps[i][y * g.w + x];
+    const Glyph& g = atlas.glyphs[i];
+    const auto w = static_cast<size_t>(g.w);
+    for (size_t y = 0; y < static_cast<size_t>(g.h); ++y)
+      for (size_t x = 0; x < w; ++x)
+        atlas.pixels[(static_cast<size_t>(g.ay) + y) * width + static_cast<size_t>(g.ax) + x] =
+            bitmaps[i][y * w + x];
     stbtt_FreeSDF(bitmaps[i], nullptr);
   }
+  return atlas;
+}
 
-  std::FILE* out = std::fopen(argv[2], "w");
-  if (!out) {
-    std::fprintf(stderr, "fontbake: cannot write %s\n", argv[2]);
-    return 1;
-  }
-  std::fprintf(out, "// Written by tools/fontbake from %s; do not edit.\n", argv[1]);
+void WriteCpp(std::FILE* out, const char* fontPath, const stbtt_fontinfo& info, float scale,
+              const Atlas& atlas) {
+  int ascent = 0, descent = 0, lineGap = 0;
+  stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
+  std::fprintf(out, "// Written by tools/fontbake from %s; do not edit.\n", fontPath);
   std::fprintf(out,
                "#include \"engine/gfx/FontAtlas.h\"\n\nnamespace engine::gfx {\nnamespace {\n");
   std::fprintf(out, "const unsigned char kPixels[] = {\n");
-  for (size_t i = 0; i < atlas.size(); ++i) {
-    std::fprintf(out, "%u,", static_cast<unsigned>(atlas[i]));
+  for (size_t i = 0; i < atlas.pixels.size(); ++i) {
+    std::fprintf(out, "%u,", static_cast<unsigned>(atlas.pixels[i]));
     if (i % 40 == 39) std::fprintf(out, "\n");
   }
   std::fprintf(out, "};\nconst BakedGlyph kGlyphs[] = {\n");
-  const float iw = 1.f / static_cast<float>(kAtlasWidth), ih = 1.f / static_cast<float>(atlasH);
-  for (const Glyph& g : glyphs) {
+  const float iw = 1.f / static_cast<float>(kAtlasWidth);
+  const float ih = 1.f / static_cast<float>(atlas.height);
+  for (const Glyph& g : atlas.glyphs) {
     std::fprintf(out, "{%.4ff,%.4ff,%.4ff,%.4ff,%.4ff,%.6ff,%.6ff,%.6ff,%.6ff},\n", g.advance, g.x0,
                  g.y0, g.x1, g.y1, static_cast<float>(g.ax) * iw,
                  static_cast<float>(g.ay + g.h) * ih, static_cast<float>(g.ax + g.w) * iw,
@@ -120,10 +113,40 @@ int main(int argc, char** argv) {
                "%.4ff, %.4ff, "
                "%.4ff, %.4ff, %.4ff, %.4ff, %d, %d, kGlyphs};\n  return font;\n}\n\n}  // "
                "namespace engine::gfx\n",
-               kAtlasWidth, atlasH, kPixelHeight,
+               kAtlasWidth, atlas.height, kPixelHeight,
                scale / stbtt_ScaleForMappingEmToPixels(&info, 1.f),
                static_cast<float>(ascent) * scale, static_cast<float>(descent) * scale,
                static_cast<float>(lineGap) * scale, static_cast<float>(kPadding), kFirst, kLast);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: fontbake FONT.ttf OUT.cpp\n");
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "fontbake: cannot read %s\n", argv[1]);
+    return 1;
+  }
+  std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+  stbtt_fontinfo info;
+  if (!stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
+    std::fprintf(stderr, "fontbake: %s is not a TrueType font\n", argv[1]);
+    return 1;
+  }
+  const float scale = stbtt_ScaleForPixelHeight(&info, kPixelHeight);
+  const Atlas atlas = Bake(info, scale);
+
+  std::FILE* out = std::fopen(argv[2], "w");
+  if (!out) {
+    std::fprintf(stderr, "fontbake: cannot write %s\n", argv[2]);
+    return 1;
+  }
+  WriteCpp(out, argv[1], info, scale, atlas);
   std::fclose(out);
   return 0;
 }

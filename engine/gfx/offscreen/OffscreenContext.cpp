@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "engine/gfx/Renderer.h"
+#include "engine/gfx/GlRenderer.h"
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -43,6 +43,35 @@ EGLDisplay OpenDisplay() {
   return EGL_NO_DISPLAY;
 }
 
+EGLConfig ChooseConfig(EGLDisplay display) {
+  const EGLint attribs[] = {EGL_SURFACE_TYPE,
+                            EGL_PBUFFER_BIT,
+                            EGL_RENDERABLE_TYPE,
+                            EGL_OPENGL_ES3_BIT,
+                            EGL_RED_SIZE,
+                            8,
+                            EGL_GREEN_SIZE,
+                            8,
+                            EGL_BLUE_SIZE,
+                            8,
+                            EGL_ALPHA_SIZE,
+                            8,
+                            EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint count = 0;
+  if (!eglChooseConfig(display, attribs, &config, 1, &count) || count < 1) return nullptr;
+  return config;
+}
+
+// A framebuffer with colour as its colour attachment, left bound.
+GLuint ColorFramebuffer(GLuint color) {
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+  return fbo;
+}
+
 }  // namespace
 
 OffscreenContext::~OffscreenContext() {
@@ -71,95 +100,70 @@ void OffscreenContext::Destroy() {
 
 bool OffscreenContext::Create(int width, int height, std::string& error, int samples) {
   Destroy();
+  const char* failure = nullptr;
   if (width <= 0 || height <= 0) {
-    error = "offscreen framebuffer size must be positive";
+    failure = "offscreen framebuffer size must be positive";
+  } else if (!(failure = MakeContext())) {
+    width_ = width;
+    height_ = height;
+    failure = MakeFramebuffers(samples);
+  }
+  if (failure) {
+    error = failure;
+    Destroy();
     return false;
   }
+  valid_ = true;
+  return true;
+}
+
+const char* OffscreenContext::MakeContext() {
   EGLDisplay display = OpenDisplay();
-  if (display == EGL_NO_DISPLAY) {
-    error = "no EGL display (run under xvfb-run, or install Mesa's EGL)";
-    return false;
-  }
+  if (display == EGL_NO_DISPLAY)
+    return "no EGL display (run under xvfb-run, or install Mesa's EGL)";
   display_ = display;
-  if (!eglBindAPI(EGL_OPENGL_ES_API)) {
-    error = "EGL cannot bind the OpenGL ES API";
-    Destroy();
-    return false;
-  }
-  const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
-                                  EGL_PBUFFER_BIT,
-                                  EGL_RENDERABLE_TYPE,
-                                  EGL_OPENGL_ES3_BIT,
-                                  EGL_RED_SIZE,
-                                  8,
-                                  EGL_GREEN_SIZE,
-                                  8,
-                                  EGL_BLUE_SIZE,
-                                  8,
-                                  EGL_ALPHA_SIZE,
-                                  8,
-                                  EGL_NONE};
-  EGLConfig config = nullptr;
-  EGLint count = 0;
-  if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) {
-    error = "EGL has no OpenGL ES 3 configuration with pbuffers";
-    Destroy();
-    return false;
-  }
+  if (!eglBindAPI(EGL_OPENGL_ES_API)) return "EGL cannot bind the OpenGL ES API";
+  EGLConfig config = ChooseConfig(display);
+  if (!config) return "EGL has no OpenGL ES 3 configuration with pbuffers";
   const EGLint pbufferAttribs[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
   EGLSurface surface = eglCreatePbufferSurface(display, config, pbufferAttribs);
   surface_ = surface == EGL_NO_SURFACE ? nullptr : surface;
   const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0,
                                    EGL_NONE};
   EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
-  if (context == EGL_NO_CONTEXT) {
-    error = "EGL cannot create an OpenGL ES 3.0 context";
-    Destroy();
-    return false;
-  }
+  if (context == EGL_NO_CONTEXT) return "EGL cannot create an OpenGL ES 3.0 context";
   context_ = context;
-  if (!eglMakeCurrent(display, surface, surface, context)) {
-    error = "EGL cannot make the offscreen context current";
-    Destroy();
-    return false;
-  }
-  width_ = width;
-  height_ = height;
+  if (!eglMakeCurrent(display, surface, surface, context))
+    return "EGL cannot make the offscreen context current";
+  return nullptr;
+}
 
+const char* OffscreenContext::MakeFramebuffers(int samples) {
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   const GLsizei s = std::clamp(samples, 0, std::max(maxSamples, 0));
+  // The multisampled framebuffer drawn into...
   GLuint rbs[2] = {0, 0};
   glGenRenderbuffers(2, rbs);
   colorRb_ = rbs[0];
   depthRb_ = rbs[1];
   glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, width, height);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, width_, height_);
   glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, width, height);
-  GLuint fbo = 0;
-  glGenFramebuffers(1, &fbo);
-  drawFbo_ = fbo;
-  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, width_, height_);
+  drawFbo_ = ColorFramebuffer(colorRb_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    error = "the offscreen framebuffer is incomplete";
-    Destroy();
-    return false;
-  }
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    return "the offscreen framebuffer is incomplete";
+  // ...and the plain one it is resolved into to be read back.
   GLuint rb = 0;
   glGenRenderbuffers(1, &rb);
   resolveRb_ = rb;
   glBindRenderbuffer(GL_RENDERBUFFER, resolveRb_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glGenFramebuffers(1, &fbo);
-  resolveFbo_ = fbo;
-  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveRb_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+  resolveFbo_ = ColorFramebuffer(resolveRb_);
   glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-  valid_ = true;
-  return true;
+  return nullptr;
 }
 
 void OffscreenContext::Bind() const {
@@ -208,7 +212,7 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
   return true;
 }
 
-bool RenderOffscreenPng(World& world, Renderer& renderer, OffscreenContext& context,
+bool RenderOffscreenPng(World& world, GlRenderer& renderer, OffscreenContext& context,
                         const std::string& path, std::string& error) {
   if (!context.valid()) {
     error = "the offscreen context is not created";

@@ -13,7 +13,7 @@ class World;
 
 namespace engine::gfx {
 
-class Renderer;
+class GlRenderer;
 
 class OffscreenContext {
  public:
@@ -40,6 +40,9 @@ class OffscreenContext {
 
  private:
   void Destroy();
+  // Each returns null on success, otherwise what failed.
+  const char* MakeContext();
+  const char* MakeFramebuffers(int samples);
 
   bool valid_ = false;
   int width_ = 0, height_ = 0;
@@ -51,7 +54,7 @@ class OffscreenContext {
 };
 
 // Draws one frame of the world with the renderer into the context and writes it to path.
-bool RenderOffscreenPng(World& world, Renderer& renderer, OffscreenContext& context,
+bool RenderOffscreenPng(World& world, GlRenderer& renderer, OffscreenContext& context,
                         const std::string& path, std::string& error);
 
 // Writes RGBA bytes (top row first) as a PNG.

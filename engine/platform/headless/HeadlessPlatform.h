@@ -7,12 +7,13 @@
 #include <functional>
 
 #include "engine/math/Math.h"
+#include "engine/platform/Backend.h"
 
 namespace engine {
 
 class World;
 
-class HeadlessPlatform {
+class HeadlessPlatform : public Backend {
  public:
   static constexpr double kDefaultFrameTime = 1.0 / 60.0;
 
@@ -34,6 +35,12 @@ class HeadlessPlatform {
   void Pause(bool paused);
   void Focus(bool focused);
   void Quit();
+
+  // Backend: touches and notifications are injected by the calls above, nothing is shown, and
+  // every frame lasts frameTime().
+  void PollEvents() override {}
+  double NextFrameTime() override { return frameTime_; }
+  void Present() override {}
 
   void RunFrame();
   void RunFrames(int count);

@@ -9,7 +9,6 @@
 #include "engine/input/GestureSource.h"
 #include "engine/platform/sdl/SdlHaptics.h"
 #include "engine/platform/sdl/SdlWindow.h"
-#include "engine/render/Camera.h"
 #include "engine/services/Services.h"
 
 namespace engine {
@@ -68,6 +67,11 @@ bool SdlPlatform::hasRumble() const {
 void SdlPlatform::PollEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);
+  SyncScreen();
+}
+
+void SdlPlatform::Present() {
+  if (!outOfSight()) window_.Swap();
 }
 
 void SdlPlatform::WaitEvents(int timeoutMs) {
@@ -147,7 +151,6 @@ void SdlPlatform::SteerHeldKeys(double seconds) {
 }
 
 void SdlPlatform::HandleEvent(const SDL_Event& e) {
-  GestureSource& gestures = world_.gestures();
   switch (e.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING:
@@ -162,51 +165,67 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
       SetVisibility(AppVisibility::Reason::Background, false);
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.windowID != window_.id()) break;
-      switch (e.window.event) {
-        case SDL_WINDOWEVENT_MINIMIZED:
-          SetVisibility(AppVisibility::Reason::Minimized, true);
-          break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-          SetVisibility(AppVisibility::Reason::Minimized, false);
-          break;
-        case SDL_WINDOWEVENT_HIDDEN:
-          SetVisibility(AppVisibility::Reason::Hidden, true);
-          break;
-        case SDL_WINDOWEVENT_SHOWN:
-          SetVisibility(AppVisibility::Reason::Hidden, false);
-          break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          world_.QueueFocus(true);
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          CancelContacts();
-          world_.QueueFocus(false);
-          break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED:
-          SyncScreen();
-          break;
-        case SDL_WINDOWEVENT_CLOSE:
-          RequestQuit();
-          break;
-        default:
-          break;
-      }
+      if (e.window.windowID == window_.id()) HandleWindowEvent(e.window.event);
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       HandleKey(e.key, e.type == SDL_KEYDOWN);
       break;
-    // While paused the pointer is ignored: the ball moves with each drag, time or no time.
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+      if (haptics_) haptics_->Rescan();
+      break;
+    default:
+      // While paused the pointer is ignored: the ball moves with each drag, time or no time.
+      if (!worldPaused_) HandlePointer(e);
+      break;
+  }
+}
+
+void SdlPlatform::HandleWindowEvent(std::uint8_t event) {
+  switch (event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+      SetVisibility(AppVisibility::Reason::Minimized, true);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      SetVisibility(AppVisibility::Reason::Minimized, false);
+      break;
+    case SDL_WINDOWEVENT_HIDDEN:
+      SetVisibility(AppVisibility::Reason::Hidden, true);
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+      SetVisibility(AppVisibility::Reason::Hidden, false);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      world_.QueueFocus(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      CancelContacts();
+      world_.QueueFocus(false);
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+      SyncScreen();
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      RequestQuit();
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlPlatform::HandlePointer(const SDL_Event& e) {
+  GestureSource& gestures = world_.gestures();
+  switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (worldPaused_) break;
       pointer_.Feed(FromMouseButton(e.button, e.type == SDL_MOUSEBUTTONDOWN), gestures);
       break;
     case SDL_MOUSEMOTION: {
-      if (worldPaused_) break;
       PointerEvent p;
       p.kind = PointerEvent::Kind::MouseMove;
       p.x = static_cast<float>(e.motion.x);
@@ -217,22 +236,13 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
       break;
     }
     case SDL_FINGERDOWN:
-      if (worldPaused_) break;
       pointer_.Feed(FromFinger(e.tfinger, PointerEvent::Kind::FingerDown), gestures);
       break;
     case SDL_FINGERMOTION:
-      if (worldPaused_) break;
       pointer_.Feed(FromFinger(e.tfinger, PointerEvent::Kind::FingerMove), gestures);
       break;
     case SDL_FINGERUP:
-      if (worldPaused_) break;
       pointer_.Feed(FromFinger(e.tfinger, PointerEvent::Kind::FingerUp), gestures);
-      break;
-    case SDL_CONTROLLERDEVICEADDED:
-    case SDL_CONTROLLERDEVICEREMOVED:
-    case SDL_JOYDEVICEADDED:
-    case SDL_JOYDEVICEREMOVED:
-      if (haptics_) haptics_->Rescan();
       break;
     default:
       break;
@@ -252,7 +262,6 @@ void SdlPlatform::SyncScreen() {
   Screen& screen = world_.screen();
   screen.SetSize(column_.width, column_.height);
   screen.SetDpi(window_.dpi());
-  if (Camera* camera = Camera::main()) camera->SetScreenSize(column_.width, column_.height);
 }
 
 double SdlPlatform::NextFrameTime() {

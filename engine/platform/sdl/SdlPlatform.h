@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/platform/Backend.h"
 #include "engine/platform/sdl/AppVisibility.h"
 #include "engine/platform/sdl/KeySteering.h"
 #include "engine/platform/sdl/PauseOverlay.h"
@@ -26,7 +27,7 @@ class World;
 class SdlWindow;
 class SdlHaptics;
 
-class SdlPlatform {
+class SdlPlatform : public Backend {
  public:
   // The longest frame time handed to the game: a stall (a dragged window, a debugger) must not
   // throw the ball a whole second ahead.
@@ -40,20 +41,19 @@ class SdlPlatform {
   };
 
   SdlPlatform(World& world, SdlWindow& window, Options options);
-  ~SdlPlatform();
+  ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
-  // Handles every event waiting.
-  void PollEvents();
+  // Handles every event waiting, then brings the screen up to date (SyncScreen).
+  void PollEvents() override;
   // Blocks until at least one event arrives (or timeoutMs passes, if not negative), then handles
   // everything waiting: how an out-of-sight game waits without spinning the CPU.
   void WaitEvents(int timeoutMs = -1);
   void HandleEvent(const SDL_Event& event);
 
-  // Reads the window's sizes and density into the World's screen, the pointer mapping and the
-  // main camera (the camera of a freshly loaded scene too): all of them get the column's size.
-  // Call before each frame.
+  // Reads the window's sizes and density into the World's screen and the pointer mapping: both
+  // get the column's size (the World passes it on to the main camera).
   void SyncScreen();
   // The window's drawable, and the column the game is drawn in (pixels, bottom-left origin).
   int pixelWidth() const { return pixelWidth_; }
@@ -65,7 +65,9 @@ class SdlPlatform {
 
   // Real seconds since the previous call (at most kMaxFrameTime); 0 for the first frame and for
   // the first frame after a pause, so time in the background never reaches the game.
-  double NextFrameTime();
+  double NextFrameTime() override;
+  // Swaps the window's buffers, unless the window is out of sight.
+  void Present() override;
 
   // The game is out of sight: render nothing, wait for events.
   bool outOfSight() const { return visibility_.paused(); }
@@ -83,6 +85,9 @@ class SdlPlatform {
  private:
   void SetVisibility(AppVisibility::Reason reason, bool on);
   void HandleKey(const SDL_KeyboardEvent& key, bool down);
+  void HandleWindowEvent(std::uint8_t event);
+  // Mouse and fingers, as touches.
+  void HandlePointer(const SDL_Event& e);
   // Tells the World when the pause it should be in (the player's or out of sight) changes.
   void UpdatePause();
   // Ends every touch held (mouse, fingers, keys): their lifts will never reach the game.

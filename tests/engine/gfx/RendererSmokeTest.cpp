@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/gfx/Renderer.h"
+#include "engine/gfx/GlRenderer.h"
 #include "engine/gfx/ShaderProgram.h"
 #include "engine/gfx/Shaders.h"
 #include "engine/gfx/offscreen/OffscreenContext.h"
@@ -86,7 +86,7 @@ class RendererSmoke : public testing::WorldFixture {
   }
 
   OffscreenContext context;
-  Renderer renderer;
+  GlRenderer renderer;
   std::shared_ptr<Material> green;
   std::vector<std::uint8_t> pixels;
 };

@@ -8,6 +8,7 @@
 #include "engine/services/Haptics.h"
 #include "engine/time/Time.h"
 #include "game/persistence/OvUtils.h"
+#include "game/persistence/ProgressKeys.h"
 
 namespace game {
 namespace {
@@ -41,7 +42,7 @@ class EnvironmentTest : public testing::RunFixture {
   Switcher* MixedSection(bool needGap, bool needOther) {
     world().services().random().Seed(5);
     OvUtils::rng->Seed(6);
-    prefs().SetInt("CURRENT_LEVEL", 100);
+    prefs().SetInt(ProgressKeys::kCurrentLevel, 100);
     Load();
     Step();
     for (Switcher* s = gm->lastSwitcher; s; s = s->switcherBeforeMe) {

@@ -3,7 +3,6 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 
 #include "game/run/GameManager.h"
@@ -49,13 +48,25 @@ TEST(LevelSize, LevelsBelowOnePlayAsLevelOne) {
 
 TEST(LevelSize, LargestStoredLevelDoesNotOverflow) {
   // 5·L + 10 is far past the int range here; the results must still be the exact quotients.
-  for (int level : {429496729, 1000000000, INT_MAX - 1, INT_MAX}) {
-    SCOPED_TRACE(level);
-    const std::int64_t l = level;
-    const std::int64_t gates = l / 5 + l / 2 + l / 10 + l / 15 + l / 20 + 1;
-    EXPECT_EQ(GameManager::NumOfSwitcherForLevel(level), gates);
-    EXPECT_EQ(GameManager::NumBetweenSwitcherForLevel(level), (5 * l + 10) / gates);
-    EXPECT_EQ(GameManager::NumBetweenSwitcherForLevel(level), 5);
+  // Worked by hand: gates = L/5 + L/2 + L/10 + L/15 + L/20 + 1 (each quotient rounded down), rows
+  // per section = (5·L + 10) / gates.
+  const LevelSize table[] = {
+      // 85899345 + 214748364 + 42949672 + 28633115 + 21474836 + 1 = 393705333;
+      // 2147483655 / 393705333 = 5 (remainder 178956990).
+      {429496729, 393705333, 5},
+      // 200000000 + 500000000 + 100000000 + 66666666 + 50000000 + 1 = 916666667;
+      // 5000000010 / 916666667 = 5 (remainder 416666675).
+      {1000000000, 916666667, 5},
+      // 429496729 + 1073741823 + 214748364 + 143165576 + 107374182 + 1 = 1968526675;
+      // 10737418240 / 1968526675 = 5 (remainder 894784865).
+      {INT_MAX - 1, 1968526675, 5},
+      // The same quotients as INT_MAX - 1; 10737418245 / 1968526675 = 5 (remainder 894784870).
+      {INT_MAX, 1968526675, 5},
+  };
+  for (const LevelSize& row : table) {
+    SCOPED_TRACE(row.level);
+    EXPECT_EQ(GameManager::NumOfSwitcherForLevel(row.level), row.numOfSwitcher);
+    EXPECT_EQ(GameManager::NumBetweenSwitcherForLevel(row.level), row.numBetweenSwitcher);
   }
 }
 

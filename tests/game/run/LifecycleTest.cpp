@@ -15,6 +15,7 @@
 #include "engine/services/Haptics.h"
 #include "engine/services/Log.h"
 #include "engine/time/Time.h"
+#include "game/persistence/ProgressKeys.h"
 #include "game/services/DataFolder.h"
 #include "game/services/Quillo.h"
 
@@ -63,8 +64,8 @@ class LifecycleTest : public testing::RunFixture {
 };
 
 TEST_F(LifecycleTest, CreationReadsTheStoreAndPreparesTheRun) {
-  prefs().SetInt("_DIAMOND", 5);
-  prefs().SetInt("NUMBER_OF_LOSE", 3);
+  prefs().SetInt(ProgressKeys::kDiamonds, 5);
+  prefs().SetInt(ProgressKeys::kNumberOfLose, 3);
   engine::Glow* glow = nullptr;
   engine::GameObject* speed = nullptr;
   engine::TextLabel* fever = nullptr;
@@ -128,13 +129,14 @@ TEST_F(LifecycleTest, StartRoutineLaysTheFirstGateInTheBallsColourAndWaits) {
 }
 
 TEST_F(LifecycleTest, FallEndsTheRunAfterOnePointThreeSecondsOfRealTime) {
-  prefs().SetInt("LAST_SCORE", 12);
-  prefs().SetInt("_DIAMOND", 2);
+  prefs().SetInt(ProgressKeys::kLastScore, 12);
+  prefs().SetInt(ProgressKeys::kDiamonds, 2);
   StartPlaying();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0]["call"], "OnGameStarted");
   EXPECT_EQ(reports[0]["level"], GameManager::FormatLevel(gm->level));
-  EXPECT_EQ(prefs().GetInt("GAME_COUNT", 0), 0);  // no bridge in this scene: no count, no crash
+  EXPECT_EQ(prefs().GetInt(ProgressKeys::kGameCount, 0),
+            0);  // no bridge in this scene: no count, no crash
 
   world().services().log().StartCapture();
   gm->AddDiamond();
@@ -145,7 +147,7 @@ TEST_F(LifecycleTest, FallEndsTheRunAfterOnePointThreeSecondsOfRealTime) {
 
   EXPECT_EQ(haptic(engine::HapticKind::Failure), 1);
   EXPECT_FLOAT_EQ(timeScale(), 0.f);
-  EXPECT_EQ(prefs().GetInt("LAST_SCORE", -1), 0);
+  EXPECT_EQ(prefs().GetInt(ProgressKeys::kLastScore, -1), 0);
   EXPECT_EQ(world().gestures().onSwipeStart.Count(), 0u);
   EXPECT_EQ(world().gestures().onSwipe.Count(), 0u);
   EXPECT_EQ(world().gestures().onSwipeEnd.Count(), 1u);
@@ -158,7 +160,7 @@ TEST_F(LifecycleTest, FallEndsTheRunAfterOnePointThreeSecondsOfRealTime) {
   EXPECT_EQ(gameOvers, 1);
   EXPECT_TRUE(gm->isGameOver);
   EXPECT_FLOAT_EQ(timeScale(), 1.f);
-  EXPECT_EQ(prefs().GetInt("_DIAMOND", 0), 3);
+  EXPECT_EQ(prefs().GetInt(ProgressKeys::kDiamonds, 0), 3);
   // The ball dropped to -5 and shrank away.
   EXPECT_NEAR(player->transform().position().y, -5.f, 1e-4f);
   EXPECT_EQ(player->transform().localScale(), engine::Vec3(0.f));
@@ -176,7 +178,7 @@ TEST_F(LifecycleTest, WrongColourShakesTheCameraForOneSecondThenEnds) {
   const engine::Vec3 cameraAt = camera->transform().localPosition();
   gm->GameOverWrongColor(nullptr);
   EXPECT_FLOAT_EQ(timeScale(), 0.f);
-  EXPECT_EQ(prefs().GetInt("LAST_SCORE", -1), 0);
+  EXPECT_EQ(prefs().GetInt(ProgressKeys::kLastScore, -1), 0);
   StepSeconds(0.5);
   EXPECT_NE(camera->transform().localPosition(), cameraAt);
   StepSeconds(0.45);
@@ -190,9 +192,9 @@ TEST_F(LifecycleTest, WrongColourShakesTheCameraForOneSecondThenEnds) {
 TEST_F(LifecycleTest, RaceRunsKeepTheCarriedScoreOnAGameOver) {
   StartPlaying();
   GameManager::isRaceMode = true;
-  prefs().SetInt("LAST_SCORE", 12);
+  prefs().SetInt(ProgressKeys::kLastScore, 12);
   gm->GameOverWrongColor(nullptr);
-  EXPECT_EQ(prefs().GetInt("LAST_SCORE", -1), 12);
+  EXPECT_EQ(prefs().GetInt(ProgressKeys::kLastScore, -1), 12);
 }
 
 TEST_F(LifecycleTest, SuccessReportsTwiceAndEndsTwoSecondsLater) {

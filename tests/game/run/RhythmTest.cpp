@@ -9,6 +9,7 @@
 #include "RunFixture.h"
 #include "engine/input/GestureSource.h"
 #include "engine/time/Time.h"
+#include "game/persistence/ProgressKeys.h"
 
 namespace game {
 namespace {
@@ -36,16 +37,25 @@ TEST_F(RhythmTest, CreationReadsTheLevelAndSetsItsBeat) {
   struct Case {
     std::optional<int> stored;
     int level;
+    float beat;  // seconds a hop: max(0.5, 0.7 - level / 150)
   };
-  const Case cases[] = {{std::nullopt, 1}, {1, 1}, {0, 1},   {-3, 1},
-                        {INT_MIN, 1},      {7, 7}, {30, 30}, {INT_MAX, INT_MAX}};
+  const Case cases[] = {
+      {std::nullopt, 1, 0.693333f},  // 0.7 - 1/150 = 0.7 - 0.006667
+      {1, 1, 0.693333f},
+      {0, 1, 0.693333f},
+      {-3, 1, 0.693333f},
+      {INT_MIN, 1, 0.693333f},
+      {7, 7, 0.653333f},         // 0.7 - 7/150 = 0.7 - 0.046667
+      {30, 30, 0.5f},            // 0.7 - 30/150 = 0.5, the floor
+      {INT_MAX, INT_MAX, 0.5f},  // 0.7 - 2147483647/150 is far below the floor
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored ? *c.stored : -999);
-    prefs().DeleteKey("CURRENT_LEVEL");
-    if (c.stored) prefs().SetInt("CURRENT_LEVEL", *c.stored);
+    prefs().DeleteKey(ProgressKeys::kCurrentLevel);
+    if (c.stored) prefs().SetInt(ProgressKeys::kCurrentLevel, *c.stored);
     Load();  // replaces the previous run controller at once
     EXPECT_EQ(gm->CURRENT_LEVEL, c.level);
-    EXPECT_FLOAT_EQ(gm->speedBounceInSeconds, GameManager::DefaultBounceForLevel(c.level));
+    EXPECT_NEAR(gm->speedBounceInSeconds, c.beat, 1e-5f);
     EXPECT_FLOAT_EQ(gm->m_speedBounceInSecondes_default, gm->speedBounceInSeconds);
     EXPECT_FLOAT_EQ(gm->ratioSpeed(), 1.f);
     EXPECT_TRUE(gm->isGameOver);
@@ -57,27 +67,29 @@ TEST_F(RhythmTest, BeatShrinksWithTheBallsProgress) {
   withPool = false;
   Load();
   ASSERT_EQ(gm->CURRENT_LEVEL, 1);
-  const float start = GameManager::DefaultBounceForLevel(1);
-  const float end = GameManager::MaxBounceForLevel(1);
+  // Level 1: the beat starts at 0.7 - 1/150 = 0.693333 s and ends at 0.6 - 1/150 = 0.593333 s.
+  const float start = 0.693333f;
+  const float end = 0.593333f;
 
   // The finish is not known yet: the beat stays at the level's start.
   player->transform().SetPosition({0.f, 0.f, 50.f});
   gm->targetPosZ = std::numeric_limits<float>::infinity();
   gm->Update();
-  EXPECT_FLOAT_EQ(gm->speedBounceInSeconds, start);
+  EXPECT_NEAR(gm->speedBounceInSeconds, start, 1e-5f);
 
   gm->targetPosZ = 60.f;
   struct Case {
     float z;
     float beat;
   };
-  for (const Case& c : {Case{0.f, start}, Case{30.f, (start + end) / 2.f}, Case{60.f, end},
-                        Case{200.f, end}, Case{-8.f, start}}) {
+  // Half way to the finish (z 30 of 60), half way between the two: (0.693333 + 0.593333) / 2.
+  for (const Case& c : {Case{0.f, start}, Case{30.f, 0.643333f}, Case{60.f, end}, Case{200.f, end},
+                        Case{-8.f, start}}) {
     SCOPED_TRACE(c.z);
     player->transform().SetPosition({0.f, 0.f, c.z});
     gm->Update();
     EXPECT_NEAR(gm->speedBounceInSeconds, c.beat, 1e-5f);
-    EXPECT_FLOAT_EQ(gm->m_speedBounceInSecondes_max, end);
+    EXPECT_NEAR(gm->m_speedBounceInSecondes_max, end, 1e-5f);
   }
   player->transform().SetPosition({0.f, 0.f, 60.f});
   gm->Update();
@@ -89,20 +101,21 @@ TEST_F(RhythmTest, TimedBeatTweenRunsOnGameTimeExceptInTheFlatRace) {
   tune = [](GameManager& g) { g.timeToMaxSpeed = 10.f; };
   Load();
   Step();
-  const float start = GameManager::DefaultBounceForLevel(1);
-  const float end = GameManager::MaxBounceForLevel(1);
+  // Level 1 starts at 0.7 - 1/150 = 0.693333 s a hop and ends at 0.6 - 1/150 = 0.593333 s.
+  const float start = 0.693333f;
 
   gm->DOSpeedBounce();
   StepSeconds(5.0);
-  EXPECT_NEAR(gm->speedBounceInSeconds, (start + end) / 2.f, 0.01f);
+  // Half of the 10 s tween: (0.693333 + 0.593333) / 2.
+  EXPECT_NEAR(gm->speedBounceInSeconds, 0.643333f, 0.01f);
   StepSeconds(6.0);
   // Done: the per-frame beat (ball at the start) is all that writes now.
-  EXPECT_FLOAT_EQ(gm->speedBounceInSeconds, start);
+  EXPECT_NEAR(gm->speedBounceInSeconds, start, 1e-5f);
 
   GameManager::isRaceMode = true;  // with the flat switch: combos drive the beat instead
   gm->DOSpeedBounce();
   StepSeconds(5.0);
-  EXPECT_FLOAT_EQ(gm->speedBounceInSeconds, start);
+  EXPECT_NEAR(gm->speedBounceInSeconds, start, 1e-5f);
 }
 
 TEST_F(RhythmTest, ScreenInchReadsTheScreen) {

@@ -120,7 +120,7 @@ TEST_F(ScoreTest, FlatRaceBurstPullsTheCameraInAndLetsItGo) {
   EXPECT_NEAR(camera->transform().eulerAngles().x, gm->rotationCameraNormal, 1e-2f);
   EXPECT_FLOAT_EQ(camera->fieldOfView(), 80.f);
   EXPECT_FALSE(speed->activeSelf());
-  EXPECT_FLOAT_EQ(gm->speedBounceInSeconds, gm->speedBounceInSecondes_default());
+  EXPECT_NEAR(gm->speedBounceInSeconds, 0.693333f, 1e-5f);  // level 1: 0.7 - 1/150
 
   // A perfect during a burst starts it over from where it stands.
   gm->OnCombo();

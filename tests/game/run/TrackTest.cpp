@@ -13,6 +13,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/persistence/OvUtils.h"
+#include "game/persistence/ProgressKeys.h"
 
 namespace game {
 namespace {
@@ -26,7 +27,7 @@ class TrackTest : public testing::RunFixture {
     OvUtils::rng->Seed(seed * 7919u + 1u);
   }
   void StartLevel(int level) {
-    prefs().SetInt("CURRENT_LEVEL", level);
+    prefs().SetInt(ProgressKeys::kCurrentLevel, level);
     Load();
     Step();  // the start routine lays the first gate and the first stretch
   }

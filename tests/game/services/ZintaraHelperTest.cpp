@@ -11,6 +11,7 @@
 #include "engine/services/MemoryPrefsBackend.h"
 #include "engine/services/Services.h"
 #include "game/persistence/OvUtils.h"
+#include "game/persistence/ProgressKeys.h"
 #include "game/services/ZintaraHelper.h"
 #include "support/WorldFixture.h"
 
@@ -68,27 +69,27 @@ TEST_F(ZintaraHelperTest, EverySceneLoadReappliesTheFrameSetup) {
 
 TEST_F(ZintaraHelperTest, TenGamesCountTenAndTheCountSurvivesTheNextPause) {
   world().services().SetPrefsBackend(std::make_unique<engine::MemoryPrefsBackend>());
-  prefs().SetInt(ZintaraHelper::GAME_COUNT, 5);
+  prefs().SetInt(ProgressKeys::kGameCount, 5);
   world().scenes().LoadScene("Game");
   for (int i = 0; i < 10; ++i) ZintaraHelper::instance->OnNewGameStart();
-  EXPECT_EQ(prefs().GetInt("GAME_COUNT", 0), 15);
+  EXPECT_EQ(prefs().GetInt(ProgressKeys::kGameCount, 0), 15);
   EXPECT_TRUE(prefs().dirty());
   world().QueuePause(true);
   Step();
   EXPECT_FALSE(prefs().dirty()) << "flushed on the pause change";
 
   // An INT_MAX counter stays put instead of wrapping.
-  prefs().SetInt(ZintaraHelper::GAME_COUNT, INT32_MAX);
+  prefs().SetInt(ProgressKeys::kGameCount, INT32_MAX);
   ZintaraHelper::instance->OnNewGameStart();
-  EXPECT_EQ(prefs().GetInt("GAME_COUNT", 0), INT32_MAX);
+  EXPECT_EQ(prefs().GetInt(ProgressKeys::kGameCount, 0), INT32_MAX);
 }
 
 TEST_F(ZintaraHelperTest, FocusAndQuitFlushTheStore) {
   world().scenes().LoadScene("Game");
   Step();
   for (const char* what : {"focus lost", "focus gained", "quit"}) {
-    prefs().SetInt("LAST_SCORE", 3);
-    prefs().SetInt("LAST_SCORE", 4);
+    prefs().SetInt(ProgressKeys::kLastScore, 3);
+    prefs().SetInt(ProgressKeys::kLastScore, 4);
     ASSERT_TRUE(prefs().dirty());
     if (std::string(what) == "quit") {
       world().QueueQuit();

@@ -8,6 +8,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/EventManager.h"
+#include "game/core/StaticReset.h"
 
 namespace game::testing {
 namespace {
@@ -398,6 +399,7 @@ TEST_F(PlatformTest, PerfectMarkShiftsSidewaysFromLevelTwo) {
 }
 
 TEST(SpritePerfectAlone, DoesNothingWithoutARunController) {
+  game::ResetStatics();
   engine::World world;
   GameObject& o = GameObject::Create("Mark");
   o.SetActive(false);

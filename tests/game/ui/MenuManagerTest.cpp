@@ -18,6 +18,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"
 #include "game/actors/Player.h"
+#include "game/persistence/ProgressKeys.h"
 #include "game/run/GameManager.h"
 #include "game/scoring/ColorManager.h"
 #include "game/ui/FillImage.h"
@@ -32,6 +33,7 @@ using game::ColorManager;
 using game::FillImage;
 using game::GameManager;
 using game::MenuManager;
+namespace ProgressKeys = game::ProgressKeys;
 using game::Progression;
 
 const Color kBlack{0.f, 0.f, 0.f, 1.f};
@@ -131,9 +133,9 @@ TEST_F(MenuManagerTest, FreshInstallShowsZeroScoresAndLevelsOneAndTwoThenFadesIn
 }
 
 TEST_F(MenuManagerTest, CompletingALevelCarriesTheScoreAndMovesToTheNextLevel) {
-  prefs().SetInt("CURRENT_LEVEL", 3);
-  prefs().SetInt("LAST_SCORE", 50);
-  prefs().SetInt("BEST_SCORE", 20);
+  prefs().SetInt(ProgressKeys::kCurrentLevel, 3);
+  prefs().SetInt(ProgressKeys::kLastScore, 50);
+  prefs().SetInt(ProgressKeys::kBestScore, 20);
   gm->CURRENT_LEVEL = 3;
   MenuManager& m = BuildOverlay();
   EXPECT_EQ(m.textScore->text(), "50");
@@ -147,9 +149,9 @@ TEST_F(MenuManagerTest, CompletingALevelCarriesTheScoreAndMovesToTheNextLevel) {
   world().time().SetTimeScale(0.f);  // as at every run's end
   StepSeconds(0.4);
   MenuManager::OnSuccess();
-  EXPECT_EQ(prefs().GetInt("LAST_SCORE", -1), 57);
-  EXPECT_EQ(prefs().GetInt("BEST_SCORE", -1), 57);
-  EXPECT_EQ(prefs().GetInt("CURRENT_LEVEL", -1), 4);
+  EXPECT_EQ(prefs().GetInt(ProgressKeys::kLastScore, -1), 57);
+  EXPECT_EQ(prefs().GetInt(ProgressKeys::kBestScore, -1), 57);
+  EXPECT_EQ(prefs().GetInt(ProgressKeys::kCurrentLevel, -1), 4);
   EXPECT_EQ(m.textComplete1->text(), "LEVEL 3");
   EXPECT_EQ(m.textComplete2->text(), "COMPLETED!");
   EXPECT_TRUE(m.textComplete1->gameObject().activeSelf());
@@ -184,13 +186,13 @@ TEST_F(MenuManagerTest, GameOverKeepsABetterBestAndStartsTheNextRunFromZero) {
     int score, best, expectedBest;
   };
   for (const Case& c : {Case{40, 55, 55}, Case{60, 55, 60}, Case{55, 55, 55}}) {
-    prefs().SetInt("BEST_SCORE", c.best);
-    prefs().SetInt("LAST_SCORE", 30);
+    prefs().SetInt(ProgressKeys::kBestScore, c.best);
+    prefs().SetInt(ProgressKeys::kLastScore, 30);
     MenuManager& m = BuildOverlay();
     m.score = c.score;
     MenuManager::OnGameOver();
-    EXPECT_EQ(prefs().GetInt("BEST_SCORE", -1), c.expectedBest) << c.score;
-    EXPECT_EQ(prefs().GetInt("LAST_SCORE", -1), 0);
+    EXPECT_EQ(prefs().GetInt(ProgressKeys::kBestScore, -1), c.expectedBest) << c.score;
+    EXPECT_EQ(prefs().GetInt(ProgressKeys::kLastScore, -1), 0);
     EXPECT_EQ(m.textComplete1->text(), "GAME OVER");
     EXPECT_TRUE(m.textComplete1->gameObject().activeSelf());
     EXPECT_FALSE(m.textComplete2->gameObject().activeSelf());
@@ -272,22 +274,22 @@ TEST_F(MenuManagerTest, ProgressShadesTheBarAndItsFirstBadgeUntilTheLevelIsCompl
 }
 
 TEST_F(MenuManagerTest, StoredLevelsOutOfRangeNeitherShowNorSaveNonsense) {
-  prefs().SetInt("CURRENT_LEVEL", -5);
+  prefs().SetInt(ProgressKeys::kCurrentLevel, -5);
   MenuManager& low = BuildOverlay();
   EXPECT_EQ(low.textLevelCurrent->text(), "1");
   EXPECT_EQ(low.textLevelNext->text(), "2");
   MenuManager::OnSuccess();
-  EXPECT_EQ(prefs().GetInt("CURRENT_LEVEL", 0), 2);
+  EXPECT_EQ(prefs().GetInt(ProgressKeys::kCurrentLevel, 0), 2);
   Destroy(&low.gameObject());
   Step();
 
-  prefs().SetInt("CURRENT_LEVEL", INT_MAX);
+  prefs().SetInt(ProgressKeys::kCurrentLevel, INT_MAX);
   MenuManager& high = BuildOverlay();
   EXPECT_EQ(high.textLevelCurrent->text(), std::to_string(INT_MAX));
   // The badge names the level a success stores next, and that stays at the largest level.
   EXPECT_EQ(high.textLevelNext->text(), std::to_string(INT_MAX));
   MenuManager::OnSuccess();
-  EXPECT_EQ(prefs().GetInt("CURRENT_LEVEL", 0), INT_MAX);
+  EXPECT_EQ(prefs().GetInt(ProgressKeys::kCurrentLevel, 0), INT_MAX);
 
   MenuManager::DOTextLevel(12);
   EXPECT_EQ(high.textLevelCurrent->text(), "12");

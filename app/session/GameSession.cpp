@@ -1,0 +1,216 @@
+#include "app/session/GameSession.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <system_error>
+
+#include "engine/input/GestureSource.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CanvasGroup.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextLabel.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Transform.h"
+#include "engine/services/FilePrefsBackend.h"
+#include "engine/services/Services.h"
+#include "engine/tween/TweenManager.h"
+#include "game/actors/Player.h"
+#include "game/core/StaticReset.h"
+#include "game/persistence/ProgressKeys.h"
+#include "game/run/GameManager.h"
+#include "game/scene/GameScene.h"
+#include "game/services/DataFolder.h"
+#include "game/services/FileNotifications.h"
+#include "game/ui/MenuManager.h"
+
+namespace prismhop {
+
+namespace {
+
+namespace keys = game::ProgressKeys;
+
+const char* ColorName(game::COLOR c) {
+  switch (c) {
+    case game::RED:
+      return "RED";
+    case game::GREEN:
+      return "GREEN";
+    case game::BLUE:
+      return "BLUE";
+  }
+  return "?";
+}
+
+int Byte(float v) {
+  return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
+
+BallSnapshot SnapshotOf(const game::Player& player, const engine::Screen& screen) {
+  BallSnapshot ball;
+  ball.position = player.transform().position();
+  ball.color = ColorName(player.color());
+  if (player.m_renderer && player.m_renderer->sharedMaterial()) {
+    const engine::Color c = player.m_renderer->sharedMaterial()->color();
+    ball.rgb = std::array<int, 3>{Byte(c.r), Byte(c.g), Byte(c.b)};
+  }
+  if (const engine::Camera* cam = engine::Camera::main()) {
+    const engine::Vec3 p = cam->WorldToScreenPoint(ball.position);
+    ball.onScreen = engine::Vec3{p.x, static_cast<float>(screen.height()) - p.y, p.z};
+  }
+  return ball;
+}
+
+HudTexts TextsOf(const game::MenuManager& menu) {
+  const auto text = [](const auto& label) { return label ? label->text() : std::string(); };
+  return HudTexts{text(menu.textLevelCurrent), text(menu.textLevelNext), text(menu.textLevel),
+                  text(menu.textScore),        text(menu.textBestScore), text(menu.textComplete1),
+                  text(menu.textComplete2)};
+}
+
+}  // namespace
+
+GameSession::FreshStatics::FreshStatics() {
+  game::ResetStatics();
+}
+
+GameSession::GameSession(SessionOptions options)
+    : options_(std::move(options)), world_(std::make_unique<engine::World>()) {
+  engine::World& w = *world_;
+  w.services().random().Seed(options_.seed);
+  w.services().effectsRandom().Seed(options_.seed + 1u);
+  w.tweens().SetRandomSeed(options_.seed + 2u);
+  if (options_.autopilot)
+    autopilot_.emplace(*options_.autopilot, w.gestures(), w.screen(), w.time(), options_.seed);
+  w.scenes().sceneLoaded.Add(this, nullptr, [this](const std::string&) { OnSceneLoaded(); });
+  if (options_.followRuns) {
+    game::Trace::SetSink([this](const game::Trace::Record& r) { OnTraceRecord(r); });
+  }
+}
+
+GameSession::~GameSession() {
+  if (options_.followRuns) game::Trace::SetSink(nullptr);
+  world_->scenes().sceneLoaded.Remove(this, nullptr);
+}
+
+bool GameSession::Start(std::string& error) {
+  if (options_.dataFolder && !UseDataFolder(*options_.dataFolder, error)) return false;
+  if (options_.startLevel) {
+    world_->services().prefs().SetInt(keys::kCurrentLevel, *options_.startLevel);
+    world_->services().prefs().Save();
+  }
+  game::GameScene::Load();
+  reloaded_ = false;
+  BeginRun();
+  return true;
+}
+
+bool GameSession::UseDataFolder(const std::filesystem::path& folder, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    error = "cannot use the data folder " + folder.string() + ": " + ec.message();
+    return false;
+  }
+  engine::Services& services = world_->services();
+  game::DataFolder::Set(folder);
+  services.SetPrefsBackend(std::make_unique<engine::FilePrefsBackend>(folder / "prefs.json"));
+  services.SetNotifications(
+      std::make_unique<game::FileNotifications>(folder / game::FileNotifications::kFileName));
+  return true;
+}
+
+void GameSession::StepAutopilot() {
+  if (autopilot_) autopilot_->Step();
+}
+
+void GameSession::Step(double dt, bool autopilotActive) {
+  if (autopilotActive) StepAutopilot();
+  // The score a run ends with is the last one shown before the reload clears it.
+  if (const game::MenuManager* menu = game::MenuManager::instance.get())
+    current_.score = menu->score;
+  world_->Frame(dt);
+  ++frames_;
+  ++framesInRun_;
+  if (reloaded_) {
+    reloaded_ = false;
+    EndRun();
+    BeginRun();
+  }
+}
+
+void GameSession::OnSceneLoaded() {
+  ++scenesLoaded_;
+  reloaded_ = true;
+}
+
+void GameSession::OnTraceRecord(const game::Trace::Record& record) {
+  if (record.value("ev", "") == "landing") {
+    const std::string result = record.value("result", "");
+    if (result == "finish") current_.result = "success";
+    if (result == "wrong_color" || result == "fall") current_.result = result;
+  }
+  if (options_.traceSink) options_.traceSink(record);
+}
+
+void GameSession::BeginRun() {
+  current_ = RunReport{};
+  current_.run = ++runs_;
+  if (const game::GameManager* gm = game::GameManager::instance.get())
+    current_.level = gm->CURRENT_LEVEL;
+  framesInRun_ = 0;
+  if (autopilot_) autopilot_->BeginRun();
+}
+
+void GameSession::EndRun() {
+  const engine::Prefs& prefs = world_->services().prefs();
+  current_.frames = framesInRun_;
+  current_.best = prefs.GetInt(keys::kBestScore, 0);
+  current_.diamonds = prefs.GetInt(keys::kDiamonds, 0);
+  if (current_.result.empty()) current_.result = "fall";
+  if (onRunEnd) onRunEnd(current_);
+}
+
+Snapshot GameSession::TakeSnapshot() const {
+  engine::World& w = *world_;
+  const engine::Screen& screen = w.screen();
+  Snapshot s;
+  s.frames = frames_;
+  s.scenesLoaded = scenesLoaded_;
+  s.paused = w.paused();
+  s.width = screen.width();
+  s.height = screen.height();
+  s.dpi = screen.dpi();
+  s.safeArea = screen.safeArea();
+  const engine::Prefs& prefs = w.services().prefs();
+  s.storedLevel = prefs.GetInt(keys::kCurrentLevel, 1);
+  s.best = prefs.GetInt(keys::kBestScore, 0);
+  s.diamonds = prefs.GetInt(keys::kDiamonds, 0);
+  if (const game::GameManager* gm = game::GameManager::instance.get()) {
+    s.level = gm->CURRENT_LEVEL;
+    s.started = gm->gameIsStarted;
+    s.gameOver = gm->isGameOver;
+    if (const game::Player* player = gm->player.get()) s.ball = SnapshotOf(*player, screen);
+  }
+  if (const game::MenuManager* menu = game::MenuManager::instance.get()) {
+    s.score = menu->score;
+    s.fade = menu->imageFade ? menu->imageFade->alpha() : 0.f;
+    s.texts = TextsOf(*menu);
+  }
+  s.touching = w.gestures().isTouching();
+  s.swiping = w.gestures().isSwiping();
+  s.autopilot = autopilot_ ? ToString(autopilot_->kind()) : "";
+  s.hapticsPlayed = w.services().haptics().total();
+  s.storage = w.services().prefs().backend().description();
+  return s;
+}
+
+std::string GameSession::FormatRunLine(const RunReport& r) {
+  std::ostringstream s;
+  s << "run " << r.run << " level " << r.level << " result " << r.result << " score " << r.score
+    << " best " << r.best << " diamonds " << r.diamonds << " frames " << r.frames;
+  return s.str();
+}
+
+}  // namespace prismhop

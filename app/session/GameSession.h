@@ -1,0 +1,113 @@
+// GameSession: one game, whatever program plays it. It owns the World, seeds its random streams,
+// points the services at the data folder, loads the game scene, owns the optional autopilot, and
+// follows the runs scene reload after scene reload. A front end only gathers input and the frame
+// time, calls Step, and draws the World:
+//
+//   GameSession session(options);
+//   if (!session.Start(error)) ...;
+//   for (;;) { backend events -> session.world(); session.Step(dt); draw session.world(); }
+//
+// The headless game, the desktop window and its offscreen screenshots, the browser build, the
+// benchmarks and the tests all play through it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/session/Autopilot.h"
+#include "app/session/Snapshot.h"
+#include "engine/core/World.h"
+#include "game/core/Trace.h"
+
+namespace prismhop {
+
+// One run, from the scene load that began it to the reload that ended it.
+struct RunReport {
+  int run = 0;
+  int level = 0;
+  std::string result;  // success, wrong_color or fall
+  int score = 0;
+  int best = 0;
+  int diamonds = 0;
+  long long frames = 0;
+};
+
+struct SessionOptions {
+  // Every random stream of the game derives from it: the same seed plays the same runs.
+  std::uint32_t seed = 1;
+  // The home of prefs.json, analytics.jsonl and notifications.json, made if missing. Without
+  // one the services stay as they are: in memory, or what the backend installed (the browser's
+  // storage).
+  std::optional<std::filesystem::path> dataFolder;
+  // Stored as the level to play before the first run.
+  std::optional<int> startLevel;
+  std::optional<AutopilotKind> autopilot;
+  // Follows each run's judgements, so run reports say how it ended; every record also goes to
+  // traceSink when one is given. Off, nothing of the trace is even built.
+  bool followRuns = false;
+  game::Trace::Sink traceSink;
+};
+
+class GameSession {
+ public:
+  explicit GameSession(SessionOptions options);
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  engine::World& world() { return *world_; }
+  const engine::World& world() const { return *world_; }
+
+  // Opens the data folder (when given) and loads the game scene. False with the reason in error.
+  bool Start(std::string& error);
+
+  // One frame that lasted dt seconds of real time: the autopilot's hand moves (unless rested),
+  // the World steps, and a scene reload ends the run (onRunEnd hears of it).
+  void Step(double dt, bool autopilotActive = true);
+  // The autopilot's hand alone, for a caller that times the World's frame without it (Step then
+  // goes with autopilotActive false).
+  void StepAutopilot();
+
+  Snapshot TakeSnapshot() const;
+
+  // Called after each run, with the World still up and the next scene loaded.
+  std::function<void(const RunReport&)> onRunEnd;
+
+  const RunReport& currentRun() const { return current_; }
+  long long framesInRun() const { return framesInRun_; }
+  std::int64_t frames() const { return frames_; }
+  int scenesLoaded() const { return scenesLoaded_; }
+  const Autopilot* autopilot() const { return autopilot_ ? &*autopilot_ : nullptr; }
+
+  static std::string FormatRunLine(const RunReport& r);
+
+ private:
+  // Statics of the game go back to their start values before the World is built, as in a fresh
+  // process.
+  struct FreshStatics {
+    FreshStatics();
+  };
+
+  bool UseDataFolder(const std::filesystem::path& folder, std::string& error);
+  void OnSceneLoaded();
+  void OnTraceRecord(const game::Trace::Record& record);
+  void BeginRun();
+  void EndRun();
+
+  SessionOptions options_;
+  FreshStatics fresh_;
+  std::unique_ptr<engine::World> world_;
+  std::optional<Autopilot> autopilot_;
+  RunReport current_;
+  long long framesInRun_ = 0;
+  std::int64_t frames_ = 0;
+  int scenesLoaded_ = 0;
+  int runs_ = 0;
+  bool reloaded_ = false;
+};
+
+}  // namespace prismhop

@@ -1,0 +1,58 @@
+// Snapshot: what the game shows at one moment, as plain values — for the run lines, the
+// screenshot tool's caption, the browser's window.prismhop.state() and the tests. Taking one reads
+// the game and changes nothing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/core/Screen.h"
+#include "engine/math/Math.h"
+
+namespace prismhop {
+
+struct BallSnapshot {
+  engine::Vec3 position{0.f, 0.f, 0.f};
+  std::string color;  // "RED", "GREEN" or "BLUE"
+  // The colour the ball is drawn with (its material), 0..255 per channel.
+  std::optional<std::array<int, 3>> rgb;
+  // Pixels from the screen's top-left corner, as a screenshot counts them, and the depth.
+  std::optional<engine::Vec3> onScreen;
+};
+
+struct HudTexts {
+  std::string levelCurrent, levelNext, level, score, best, complete1, complete2;
+};
+
+struct Snapshot {
+  std::int64_t frames = 0;  // frames stepped by the session
+  int scenesLoaded = 0;     // scene loads, the first included
+  bool paused = false;
+  int width = 0, height = 0;
+  float dpi = 0.f;
+  engine::SafeArea safeArea;
+
+  int storedLevel = 1;  // the level the store holds
+  int best = 0;
+  int diamonds = 0;
+  // While a scene is live:
+  std::optional<int> level;
+  std::optional<int> score;
+  bool started = false;
+  bool gameOver = false;
+  bool running() const { return started && !gameOver; }
+  // The dark layer over the scene: 1 while a new scene is still dark, 0 once it has faded in.
+  float fade = 0.f;
+  std::optional<BallSnapshot> ball;
+  std::optional<HudTexts> texts;
+
+  bool touching = false;
+  bool swiping = false;
+  std::string autopilot;  // its name, empty without one
+  int hapticsPlayed = 0;
+  std::string storage;  // where the progress is kept
+};
+
+}  // namespace prismhop

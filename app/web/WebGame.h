@@ -1,0 +1,56 @@
+// WebGame: the browser build — the game session on the browser backend (engine::WebPlatform),
+// drawn with the GL renderer on the page's canvas, its progress in localStorage and its analytics
+// in a log of their own. The game may be open in several tabs that share one store; the page lets
+// one of them play at a time (SetOwnsPlay).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/session/GameSession.h"
+#include "app/web/WebAnalyticsSink.h"
+#include "engine/gfx/GlRenderer.h"
+#include "engine/platform/web/WebPlatform.h"
+#include "engine/platform/web/WebPrefsBackend.h"
+
+namespace prismhop {
+
+class WebGame {
+ public:
+  // autopilot: the page address's ?autopilot= value, empty for none.
+  explicit WebGame(const std::string& autopilot);
+  ~WebGame();
+  WebGame(const WebGame&) = delete;
+  WebGame& operator=(const WebGame&) = delete;
+
+  // Creates the context, the renderer and the scene, then starts the loop. False (with the page
+  // already told why) when there is no WebGL2 or the renderer cannot start.
+  bool Start();
+
+  engine::WebPlatform& platform() { return platform_; }
+  // Whether this tab plays. Losing play saves what this tab has, stops its writes and holds it
+  // still; getting it back reads the store afresh (another tab may have moved on) and starts the
+  // run over from there, with a scene reload.
+  void SetOwnsPlay(bool owns);
+  // The analytics log, one JSON line per report, oldest first.
+  std::string AnalyticsText() const { return analytics_->Text(); }
+  // The read-only view tests and the page ask for: the session's snapshot, and the page's side.
+  const std::string& StateJson();
+
+ private:
+  static SessionOptions OptionsFor(const std::string& autopilot);
+  bool InitRenderer(std::string& error);
+  void Tick(double seconds);
+  void Draw();
+  std::unique_ptr<engine::WebPrefsBackend> MakePrefsBackend();
+
+  GameSession session_;
+  engine::WebPlatform platform_{session_.world()};
+  std::shared_ptr<WebAnalyticsSink> analytics_ = std::make_shared<WebAnalyticsSink>();
+  engine::WebPrefsBackend* prefsBackend_ = nullptr;  // owned by the World's Prefs
+  engine::gfx::GlRenderer renderer_;
+  bool ownsPlay_ = true;
+  std::string state_;
+};
+
+}  // namespace prismhop
