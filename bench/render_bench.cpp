@@ -21,7 +21,7 @@
 namespace {
 
 // Five minutes of frames: a run that has not ended by then has gone wrong.
-constexpr std::size_t kMaxFrames = 60u * 60u * 5u;
+constexpr std::size_t kMaxFrames = std::size_t{60} * 60 * 5;
 
 template <class T>
 T Percentile(std::vector<T> v, double p) {
