@@ -43,7 +43,9 @@ RunFigures MeasureRun(int level) {
   prismhop::SessionOptions options;
   options.startLevel = level;
   options.autopilot = prismhop::AutopilotKind::Safe;
-  options.seed = 7u;
+  // The World's own start seeds and the autopilot's 7: the runs these figures have always timed.
+  options.seed = std::nullopt;
+  options.autopilotSeed = 7u;
   prismhop::GameSession session(std::move(options));
   session.world().screen().SetSize(1080, 1920);
   session.world().screen().SetDpi(440.f);

@@ -54,7 +54,9 @@ int main() {
   prismhop::SessionOptions options;
   options.startLevel = kLevel;
   options.autopilot = prismhop::AutopilotKind::Safe;
-  options.seed = 7u;
+  // The World's own start seeds and the autopilot's 7: the runs these figures have always timed.
+  options.seed = std::nullopt;
+  options.autopilotSeed = 7u;
   prismhop::GameSession session(std::move(options));
   engine::World& world = session.world();
   world.screen().SetSize(kWidth, kHeight);

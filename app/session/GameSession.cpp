@@ -78,11 +78,15 @@ GameSession::FreshStatics::FreshStatics() {
 GameSession::GameSession(SessionOptions options)
     : options_(std::move(options)), world_(std::make_unique<engine::World>()) {
   engine::World& w = *world_;
-  w.services().random().Seed(options_.seed);
-  w.services().effectsRandom().Seed(options_.seed + 1u);
-  w.tweens().SetRandomSeed(options_.seed + 2u);
-  if (options_.autopilot)
-    autopilot_.emplace(*options_.autopilot, w.gestures(), w.screen(), w.time(), options_.seed);
+  if (const std::optional<std::uint32_t> seed = options_.seed) {
+    w.services().random().Seed(*seed);
+    w.services().effectsRandom().Seed(*seed + 1u);
+    w.tweens().SetRandomSeed(*seed + 2u);
+  }
+  if (options_.autopilot) {
+    const std::uint32_t pilotSeed = options_.autopilotSeed.value_or(options_.seed.value_or(1u));
+    autopilot_.emplace(*options_.autopilot, w.gestures(), w.screen(), w.time(), pilotSeed);
+  }
   w.scenes().sceneLoaded.Add(this, nullptr, [this](const std::string&) { OnSceneLoaded(); });
   if (options_.followRuns) {
     game::Trace::SetSink([this](const game::Trace::Record& r) { OnTraceRecord(r); });

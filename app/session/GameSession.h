@@ -37,8 +37,11 @@ struct RunReport {
 };
 
 struct SessionOptions {
-  // Every random stream of the game derives from it: the same seed plays the same runs.
-  std::uint32_t seed = 1;
+  // Every random stream of the game derives from it: the same seed plays the same runs. Without
+  // one the World's own start seeds stay (the benchmarks measure the runs they always have).
+  std::optional<std::uint32_t> seed = 1u;
+  // The autopilot's own draws (a human's aim, the random swipes); the seed's when not given.
+  std::optional<std::uint32_t> autopilotSeed;
   // The home of prefs.json, analytics.jsonl and notifications.json, made if missing. Without
   // one the services stay as they are: in memory, or what the backend installed (the browser's
   // storage).

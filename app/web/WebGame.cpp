@@ -12,6 +12,9 @@ namespace prismhop {
 
 SessionOptions WebGame::OptionsFor(const std::string& autopilot) {
   SessionOptions options;
+  // The World's own start seeds, as the page has always played, and the autopilot's 1.
+  options.seed = std::nullopt;
+  options.autopilotSeed = 1u;
   options.autopilot = ParseAutopilotKind(autopilot);
   return options;
 }
