@@ -10,6 +10,7 @@
 
 #include "app/session/GameSession.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchRun.h"
 #include "engine/core/World.h"
 #include "engine/services/Services.h"
 #include "game/run/GameManager.h"
@@ -17,8 +18,8 @@
 
 namespace {
 
-// Five minutes of frames: a run that has not ended by then has gone wrong.
-constexpr std::size_t kMaxFrames = std::size_t{60} * 60 * 5;
+using bench::kMaxFrames;
+using bench::Percentile;
 
 struct RunFigures {
   int level = 0;
@@ -29,24 +30,11 @@ struct RunFigures {
   bool completed = false;
 };
 
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0.0;
-  std::sort(v.begin(), v.end());
-  const auto i = static_cast<std::size_t>(std::lround(p * static_cast<double>(v.size() - 1)));
-  return v[std::min(i, v.size() - 1)];
-}
-
 // Plays one whole run of the level with the safe autopilot and times every frame of it.
 RunFigures MeasureRun(int level) {
   RunFigures f;
   f.level = level;
-  prismhop::SessionOptions options;
-  options.startLevel = level;
-  options.autopilot = prismhop::AutopilotKind::Safe;
-  // The World's own start seeds and the autopilot's 7: the runs these figures have always timed.
-  options.seed = std::nullopt;
-  options.autopilotSeed = 7u;
-  prismhop::GameSession session(std::move(options));
+  prismhop::GameSession session(bench::TimedRun(level));
   session.world().screen().SetSize(1080, 1920);
   session.world().screen().SetDpi(440.f);
   std::string error;

@@ -12,6 +12,7 @@
 
 #include "app/session/GameSession.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchRun.h"
 #include "engine/core/World.h"
 #include "engine/gfx/GlRenderer.h"
 #include "engine/gfx/offscreen/OffscreenContext.h"
@@ -20,16 +21,8 @@
 
 namespace {
 
-// Five minutes of frames: a run that has not ended by then has gone wrong.
-constexpr std::size_t kMaxFrames = std::size_t{60} * 60 * 5;
-
-template <class T>
-T Percentile(std::vector<T> v, double p) {
-  if (v.empty()) return T{};
-  std::sort(v.begin(), v.end());
-  const auto i = static_cast<std::size_t>(std::lround(p * static_cast<double>(v.size() - 1)));
-  return v[std::min(i, v.size() - 1)];
-}
+using bench::kMaxFrames;
+using bench::Percentile;
 
 }  // namespace
 
@@ -51,13 +44,7 @@ int main() {
   std::filesystem::create_directories(dir);
   game::DataFolder::Set(dir);
 
-  prismhop::SessionOptions options;
-  options.startLevel = kLevel;
-  options.autopilot = prismhop::AutopilotKind::Safe;
-  // The World's own start seeds and the autopilot's 7: the runs these figures have always timed.
-  options.seed = std::nullopt;
-  options.autopilotSeed = 7u;
-  prismhop::GameSession session(std::move(options));
+  prismhop::GameSession session(bench::TimedRun(kLevel));
   engine::World& world = session.world();
   world.screen().SetSize(kWidth, kHeight);
   world.screen().SetDpi(320.f);

@@ -3,21 +3,14 @@
 # .clang-format at the top of the tree. Prints the files it rejects and exits non-zero if there are
 # any; changes nothing. `clang-format -i FILE` fixes a file.
 #   tools/check-format.sh
-# Only version 14 is accepted: other versions break lines differently, so a tree clean under one
-# is not clean under another, and the check would go red on a machine with a different one.
+# Only version 14 is accepted (see tools/llvm14.sh).
 set -uo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 2
 
-format=
-for candidate in clang-format-14 clang-format; do
-  if command -v "$candidate" >/dev/null 2>&1 &&
-    "$candidate" --version | grep -q -E 'version 14\.'; then
-    format=$candidate
-    break
-  fi
-done
-if [ -z "$format" ]; then
+# shellcheck source=tools/llvm14.sh
+source tools/llvm14.sh
+if ! format=$(llvm14 clang-format); then
   echo "check-format: clang-format 14 not found (Debian 12: apt-get install clang-format)" >&2
   exit 2
 fi

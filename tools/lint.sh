@@ -24,15 +24,9 @@ if [ ! -f "$build/compile_commands.json" ]; then
 fi
 
 # Another clang-tidy would report other findings (checks come and go between versions).
-tidy=
-for candidate in clang-tidy-14 clang-tidy; do
-  if command -v "$candidate" >/dev/null 2>&1 &&
-    "$candidate" --version | grep -q -E 'version 14\.'; then
-    tidy=$candidate
-    break
-  fi
-done
-if [ -z "$tidy" ]; then
+# shellcheck source=tools/llvm14.sh
+source tools/llvm14.sh
+if ! tidy=$(llvm14 clang-tidy); then
   echo "lint: clang-tidy 14 not found (Debian 12: apt-get install clang-tidy)" >&2
   exit 2
 fi

@@ -4,23 +4,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <ostream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/World.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"
-#include "engine/tween/TweenManager.h"
-#include "game/core/Trace.h"
-#include "game/run/GameManager.h"
-#include "game/scene/GameScene.h"
 #include "game/services/DataFolder.h"
 #include "game/services/Quillo.h"
-#include "game/ui/MenuManager.h"
 
 namespace prismhop {
 

@@ -24,8 +24,6 @@ class HeadlessGame {
   // the process exit code (0 when every asked-for run or level was played).
   int Run(std::ostream& out, std::ostream& err);
 
-  static std::string FormatRunLine(const RunReport& r) { return GameSession::FormatRunLine(r); }
-
  private:
   // Steps the session until the runs or levels asked for are played; the exit code.
   int PlayRuns(GameSession& session, const std::function<void(const nlohmann::ordered_json&)>& emit,

@@ -71,13 +71,7 @@ int OffscreenHost::Run(SessionOptions sessionOptions, std::ostream& out, std::os
     err << "prismhop: " << error << "\n";
     exitCode = 1;
   }
-  world.SetRenderer(nullptr);
-  if (!world.quitRequested()) {
-    // The game is told it quits (it saves then), in one last frame that draws nothing.
-    world.QueueQuit();
-    world.Frame(0.0);
-  }
-  world.services().prefs().Save();
+  session.Quit();
   return exitCode;
 }
 

@@ -63,13 +63,7 @@ int WindowHost::Run(SessionOptions sessionOptions, std::ostream& out, std::ostre
       << std::endl;
   Loop(session);
   const int exitCode = Report(out, err);
-  world.SetRenderer(nullptr);
-  if (!world.quitRequested()) {
-    // The game is told it quits (it saves then), in one last frame that draws nothing.
-    world.QueueQuit();
-    world.Frame(0.0);
-  }
-  world.services().prefs().Save();
+  session.Quit();
   return exitCode;
 }
 

@@ -176,6 +176,16 @@ void GameSession::EndRun() {
   if (onRunEnd) onRunEnd(current_);
 }
 
+void GameSession::Quit() {
+  engine::World& w = *world_;
+  w.SetRenderer(nullptr);
+  if (!w.quitRequested()) {
+    w.QueueQuit();
+    w.Frame(0.0);
+  }
+  w.services().prefs().Save();
+}
+
 Snapshot GameSession::TakeSnapshot() const {
   engine::World& w = *world_;
   const engine::Screen& screen = w.screen();

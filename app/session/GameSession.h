@@ -77,6 +77,10 @@ class GameSession {
 
   Snapshot TakeSnapshot() const;
 
+  // Ends the game as a closed window does: nothing more is drawn, the game hears that it quits
+  // (it saves then) in one last frame, unless it already has, and the store is saved.
+  void Quit();
+
   // Called after each run, with the World still up and the next scene loaded.
   std::function<void(const RunReport&)> onRunEnd;
 

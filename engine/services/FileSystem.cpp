@@ -22,6 +22,26 @@ bool Fail(std::string& error, const std::string& what, int negativeErrno) {
   return false;
 }
 
+// Opens path with flags and keeps the descriptor only when it is a regular file: anything else (a
+// FIFO, a device, a folder) could block or never end, and is refused with kNotARegularFile.
+int OpenRegularFile(const std::string& path, int flags) {
+  int fd;
+  do fd = ::open(path.c_str(), flags, 0644);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -errno;
+  struct stat st {};
+  if (::fstat(fd, &st) < 0) {
+    const int err = -errno;
+    ::close(fd);
+    return err;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return FileSystem::kNotARegularFile;
+  }
+  return fd;
+}
+
 }  // namespace
 
 FileSystem::FileSystem() {
@@ -40,21 +60,7 @@ FileSystem& FileSystem::Native() {
 }
 
 int FileSystem::OpenForRead(const std::string& path) {
-  int fd;
-  do fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return -errno;
-  struct stat st {};
-  if (::fstat(fd, &st) < 0) {
-    const int err = -errno;
-    ::close(fd);
-    return err;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return kNotARegularFile;
-  }
-  return fd;
+  return OpenRegularFile(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 }
 
 // Non-blocking as well: a FIFO left at the temporary file's path then fails (ENXIO) instead of
@@ -133,21 +139,7 @@ int FileSystem::ListFolder(const std::string& folder, std::vector<std::string>& 
 // Non-blocking for the same reason as OpenForWrite: a FIFO in the log's place must not hang the
 // game.
 int FileSystem::OpenForAppend(const std::string& path) {
-  int fd;
-  do fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return -errno;
-  struct stat st {};
-  if (::fstat(fd, &st) < 0) {
-    const int err = -errno;
-    ::close(fd);
-    return err;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return kNotARegularFile;
-  }
-  return fd;
+  return OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC);
 }
 
 long long FileSystem::SizeOf(int fd) {

@@ -16,15 +16,7 @@ class EventHubTest : public TrackFixture {
     // The authored order: the hub first, then the pool, then the palette holder.
     world().scenes().RegisterScene("Game", [this] {
       hubs.push_back(GameObject::Create("EventManager").AddComponent<EventManager>());
-      GameObject& o = GameObject::Create("Pool");
-      GameObject& track = Child(o, "Track");
-      PoolManager* p = o.AddComponent<PoolManager>();
-      p->platformParent = &track.transform();
-      p->platformPrefab = PlatformTemplate();
-      p->platformSwitcherPrefab = SwitcherTemplate();
-      p->textScorePrefab = TextScoreTemplate();
-      p->explosionParticlePrefab = ExplosionTemplate();
-      pools.push_back(p);
+      pools.push_back(BuildPool());
       palette = GameObject::Create("ColorManager").AddComponent<ColorManager>();
       palette->materialColorControllerGREEN = Material::Create("piece GREEN");
     });

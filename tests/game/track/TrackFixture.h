@@ -170,8 +170,8 @@ class TrackFixture : public engine::testing::WorldFixture {
     return gm;
   }
 
-  PoolManager* MakePool() {
-    world().scenes().BeginBatch();
+  // The pool with its track and its templates, as the scene authors it.
+  PoolManager* BuildPool() {
     GameObject& o = GameObject::Create("Pool");
     GameObject& track = Child(o, "Track");
     PoolManager* p = o.AddComponent<PoolManager>();
@@ -180,6 +180,12 @@ class TrackFixture : public engine::testing::WorldFixture {
     p->platformSwitcherPrefab = SwitcherTemplate();
     p->textScorePrefab = TextScoreTemplate();
     p->explosionParticlePrefab = ExplosionTemplate();
+    return p;
+  }
+
+  PoolManager* MakePool() {
+    world().scenes().BeginBatch();
+    PoolManager* p = BuildPool();
     world().scenes().EndBatch();
     return p;
   }
