@@ -65,7 +65,7 @@ EM_JS(char*, prismhop_query_autopilot, (), {
   return allocateUTF8(value);
 });
 EM_JS(void, prismhop_ready, (), {
-  if (typeof window.prismhopPageEvent === "function") window.prismhopPageEvent("ready", "");
+  if (typeof window["prismhopPageEvent"] === "function") window["prismhopPageEvent"]("ready", "");
 });
 // clang-format on
 

@@ -6,6 +6,13 @@
 //
 // The atlas holds ASCII 32..126 rendered at kPixelHeight with kPadding pixels of distance field
 // around each glyph; 0.5 (128) in a texel is the glyph's edge.
+//
+// Sizes: a distance field keeps its edges sharp when drawn several times larger than it was
+// rendered, so 32 px serves the biggest texts on a phone; the padding stays an eighth of the height
+// so the outlines keep their width relative to the glyphs. The texels are written as differences
+// from the row above (as PNG's "up" filter does): the field changes smoothly, so the differences
+// are mostly small and the browser download (the wasm, compressed) shrinks by a fifth; the game
+// undoes the filter once, on first use.
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
@@ -17,8 +24,8 @@
 
 namespace {
 
-constexpr float kPixelHeight = 48.f;
-constexpr int kPadding = 6;
+constexpr float kPixelHeight = 32.f;
+constexpr int kPadding = 4;
 constexpr int kAtlasWidth = 512;
 constexpr int kFirst = 32;
 constexpr int kLast = 126;
@@ -93,9 +100,12 @@ void WriteCpp(std::FILE* out, const char* fontPath, const stbtt_fontinfo& info, 
   std::fprintf(out, "// Written by tools/fontbake from %s; do not edit.\n", fontPath);
   std::fprintf(out,
                "#include \"engine/gfx/FontAtlas.h\"\n\nnamespace engine::gfx {\nnamespace {\n");
-  std::fprintf(out, "const unsigned char kPixels[] = {\n");
+  // Each texel minus the one above it, modulo 256; the first row as it is.
+  std::fprintf(out, "const unsigned char kRowDeltas[] = {\n");
+  const auto width = static_cast<size_t>(kAtlasWidth);
   for (size_t i = 0; i < atlas.pixels.size(); ++i) {
-    std::fprintf(out, "%u,", static_cast<unsigned>(atlas.pixels[i]));
+    const unsigned above = i >= width ? atlas.pixels[i - width] : 0u;
+    std::fprintf(out, "%u,", (static_cast<unsigned>(atlas.pixels[i]) - above) & 0xffu);
     if (i % 40 == 39) std::fprintf(out, "\n");
   }
   std::fprintf(out, "};\nconst BakedGlyph kGlyphs[] = {\n");
@@ -107,14 +117,22 @@ void WriteCpp(std::FILE* out, const char* fontPath, const stbtt_fontinfo& info, 
                  static_cast<float>(g.ay + g.h) * ih, static_cast<float>(g.ax + g.w) * iw,
                  static_cast<float>(g.ay) * ih);
   }
-  std::fprintf(out, "};\n}  // namespace\n\n");
+  std::fprintf(out, "};\n");
+  std::fprintf(out, "constexpr int kWidth = %d, kHeight = %d;\n", kAtlasWidth, atlas.height);
   std::fprintf(out,
-               "const BakedFont& DefaultFont() {\n  static const BakedFont font{%d, %d, kPixels, "
-               "%.4ff, %.4ff, "
+               "const unsigned char* UnfilteredPixels() {\n"
+               "  static unsigned char pixels[kWidth * kHeight];\n"
+               "  for (int i = 0; i < kWidth * kHeight; ++i)\n"
+               "    pixels[i] = static_cast<unsigned char>(kRowDeltas[i] + (i >= kWidth ? "
+               "pixels[i - kWidth] : 0));\n"
+               "  return pixels;\n}\n");
+  std::fprintf(out, "}  // namespace\n\n");
+  std::fprintf(out,
+               "const BakedFont& DefaultFont() {\n  static const BakedFont font{kWidth, kHeight, "
+               "UnfilteredPixels(), %.4ff, %.4ff, "
                "%.4ff, %.4ff, %.4ff, %.4ff, %d, %d, kGlyphs};\n  return font;\n}\n\n}  // "
                "namespace engine::gfx\n",
-               kAtlasWidth, atlas.height, kPixelHeight,
-               scale / stbtt_ScaleForMappingEmToPixels(&info, 1.f),
+               kPixelHeight, scale / stbtt_ScaleForMappingEmToPixels(&info, 1.f),
                static_cast<float>(ascent) * scale, static_cast<float>(descent) * scale,
                static_cast<float>(lineGap) * scale, static_cast<float>(kPadding), kFirst, kLast);
 }

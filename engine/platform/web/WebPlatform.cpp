@@ -22,8 +22,8 @@ EM_JS(void, prismhop_vibrate, (int kind), {
   try { navigator.vibrate(patterns[kind] || 20); } catch (e) {}
 });
 EM_JS(void, prismhop_page_event, (const char* what, const char* detail), {
-  if (typeof window.prismhopPageEvent === "function") {
-    window.prismhopPageEvent(UTF8ToString(what), UTF8ToString(detail));
+  if (typeof window["prismhopPageEvent"] === "function") {
+    window["prismhopPageEvent"](UTF8ToString(what), UTF8ToString(detail));
   }
 });
 // clang-format on
