@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
-#include <system_error>
 
 #include "engine/input/GestureSource.h"
 #include "engine/render/Camera.h"
@@ -13,7 +12,6 @@
 #include "engine/render/TextLabel.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
-#include "engine/services/FilePrefsBackend.h"
 #include "engine/services/Services.h"
 #include "engine/tween/TweenManager.h"
 #include "game/actors/Player.h"
@@ -21,8 +19,6 @@
 #include "game/persistence/ProgressKeys.h"
 #include "game/run/GameManager.h"
 #include "game/scene/GameScene.h"
-#include "game/services/DataFolder.h"
-#include "game/services/FileNotifications.h"
 #include "game/ui/MenuManager.h"
 
 namespace prismhop {
@@ -88,8 +84,9 @@ GameSession::GameSession(SessionOptions options)
     autopilot_.emplace(*options_.autopilot, w.gestures(), w.screen(), w.time(), pilotSeed);
   }
   w.scenes().sceneLoaded.Add(this, nullptr, [this](const std::string&) { OnSceneLoaded(); });
-  if (options_.followRuns) {
-    game::Trace::SetSink([this](const game::Trace::Record& r) { OnTraceRecord(r); });
+  if constexpr (game::Trace::kBuilt) {
+    if (options_.followRuns)
+      game::Trace::SetSink([this](const game::Trace::Record& r) { OnTraceRecord(r); });
   }
 }
 
@@ -107,21 +104,6 @@ bool GameSession::Start(std::string& error) {
   game::GameScene::Load();
   reloaded_ = false;
   BeginRun();
-  return true;
-}
-
-bool GameSession::UseDataFolder(const std::filesystem::path& folder, std::string& error) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    error = "cannot use the data folder " + folder.string() + ": " + ec.message();
-    return false;
-  }
-  engine::Services& services = world_->services();
-  game::DataFolder::Set(folder);
-  services.SetPrefsBackend(std::make_unique<engine::FilePrefsBackend>(folder / "prefs.json"));
-  services.SetNotifications(
-      std::make_unique<game::FileNotifications>(folder / game::FileNotifications::kFileName));
   return true;
 }
 

@@ -1,5 +1,7 @@
 // Trace: what a run did, as JSON records handed to whoever listens (the headless game writes them
 // as JSON lines). Without a listener nothing is built, so the calls cost nothing in a real game.
+// The browser build has no listener to offer and leaves the records out altogether
+// (PRISMHOP_NO_TRACE): their code would only add to the download.
 #pragma once
 
 #include <functional>
@@ -13,12 +15,24 @@ class Trace {
   using Record = nlohmann::ordered_json;
   using Sink = std::function<void(const Record&)>;
 
-  static bool enabled() { return static_cast<bool>(sink_); }
-  static void SetSink(Sink sink) { sink_ = std::move(sink); }
+#ifdef PRISMHOP_NO_TRACE
+  static constexpr bool kBuilt = false;
+#else
+  static constexpr bool kBuilt = true;
+#endif
+
+  static bool enabled() {
+    return kBuilt && static_cast<bool>(sink_);
+  }
+  static void SetSink(Sink sink) {
+    sink_ = std::move(sink);
+  }
   // Builds the record only when someone listens: Trace::Emit([&] { return json{...}; }).
   template <class Build>
   static void Emit(Build&& build) {
-    if (sink_) sink_(build());
+    if constexpr (kBuilt) {
+      if (sink_) sink_(build());
+    }
   }
 
  private:
