@@ -2,6 +2,8 @@
 // tools/fontbake): the texels, and each ASCII glyph's metrics and place in the atlas.
 #pragma once
 
+#include <cstring>
+
 namespace engine::gfx {
 
 struct BakedGlyph {
@@ -19,6 +21,11 @@ struct BakedFont {
   float padding;  // texels of distance field around each glyph (distance 0.5 per padding)
   int first, last;
   const BakedGlyph* glyphs;  // first..last
+  // The characters drawn in the atlas; the others of first..last keep their advance and draw
+  // nothing.
+  const char* charset;
+
+  bool Has(unsigned char c) const { return c != 0 && std::strchr(charset, c) != nullptr; }
 
   // The glyph for a character, or null outside the atlas.
   const BakedGlyph* Find(unsigned char c) const {

@@ -4,8 +4,10 @@
 //
 //   fontbake FONT.ttf OUT.cpp
 //
-// The atlas holds ASCII 32..126 rendered at kPixelHeight with kPadding pixels of distance field
-// around each glyph; 0.5 (128) in a texel is the glyph's edge.
+// The atlas holds the characters of kCharset (the ones the game's texts use) rendered at
+// kPixelHeight with kPadding pixels of distance field around each glyph; 0.5 (128) in a texel is
+// the glyph's edge. The other printable ASCII characters keep their advance and draw nothing, which
+// saves a fifth of the atlas; a test plays the game and checks that every text it shows is in it.
 //
 // Sizes: a distance field keeps its edges sharp when drawn several times larger than it was
 // rendered, so 32 px serves the biggest texts on a phone; the padding stays an eighth of the height
@@ -17,6 +19,7 @@
 #include <stb/stb_truetype.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -28,6 +31,8 @@ constexpr float kPixelHeight = 32.f;
 constexpr int kPadding = 4;
 constexpr int kAtlasWidth = 512;
 constexpr int kFirst = 32;
+constexpr const char* kCharset =
+    " !%'+,-./0123456789:?ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 constexpr int kLast = 126;
 
 struct Glyph {
@@ -53,6 +58,7 @@ Atlas Bake(const stbtt_fontinfo& info, float scale) {
     int adv = 0, lsb = 0;
     stbtt_GetCodepointHMetrics(&info, c, &adv, &lsb);
     g.advance = static_cast<float>(adv) * scale;
+    if (!std::strchr(kCharset, c)) continue;
     int w = 0, h = 0, xoff = 0, yoff = 0;
     unsigned char* sdf = stbtt_GetCodepointSDF(
         &info, scale, c, kPadding, 128, 128.f / static_cast<float>(kPadding), &w, &h, &xoff, &yoff);
@@ -130,11 +136,12 @@ void WriteCpp(std::FILE* out, const char* fontPath, const stbtt_fontinfo& info, 
   std::fprintf(out,
                "const BakedFont& DefaultFont() {\n  static const BakedFont font{kWidth, kHeight, "
                "UnfilteredPixels(), %.4ff, %.4ff, "
-               "%.4ff, %.4ff, %.4ff, %.4ff, %d, %d, kGlyphs};\n  return font;\n}\n\n}  // "
+               "%.4ff, %.4ff, %.4ff, %.4ff, %d, %d, kGlyphs, \"%s\"};\n  return font;\n}\n\n}  // "
                "namespace engine::gfx\n",
                kPixelHeight, scale / stbtt_ScaleForMappingEmToPixels(&info, 1.f),
                static_cast<float>(ascent) * scale, static_cast<float>(descent) * scale,
-               static_cast<float>(lineGap) * scale, static_cast<float>(kPadding), kFirst, kLast);
+               static_cast<float>(lineGap) * scale, static_cast<float>(kPadding), kFirst, kLast,
+               kCharset);
 }
 
 }  // namespace
