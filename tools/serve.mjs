@@ -1,7 +1,14 @@
 // A small static file server for the web build: serves one folder and nothing outside it (not even
 // through a symlink), with the MIME types the game needs (application/wasm lets the browser
-// compile while downloading).
+// compile while downloading), and the headers a phone on a slow network wants:
+// - NAME.br / NAME.gz beside a file (tools/web_site.py writes them) are sent instead of it, with
+//   Content-Encoding, when the request's Accept-Encoding takes them (Vary: Accept-Encoding);
+// - a strong ETag (a hash of the bytes sent) on every file, and 304 to an If-None-Match that has it;
+// - files with a content hash in their names (prismhop.3f2a9c1d.wasm) may be kept for a year
+//   without asking again; everything else (the page, the worker, the manifest) is asked again each
+//   time (no-cache), which costs a 304 when nothing changed.
 //   node tools/serve.mjs --dir build/web/site [--host 127.0.0.1] [--port 8080]
+import crypto from "node:crypto";
 import http from "node:http";
 import fs from "node:fs";
 import os from "node:os";
@@ -15,6 +22,13 @@ const TYPES = {
   ".png": "image/png", ".svg": "image/svg+xml", ".ico": "image/x-icon", ".css": "text/css",
   ".data": "application/octet-stream", ".txt": "text/plain; charset=utf-8",
 };
+
+// What the site build compresses, and the copies it writes beside each, in the order preferred.
+const COMPRESSIBLE = new Set([".html", ".js", ".wasm", ".json", ".webmanifest", ".svg"]);
+const ENCODINGS = [["br", ".br"], ["gzip", ".gz"]];
+// name.<8 hex digits of its content>.ext, as tools/web_site.py names the build's files.
+const HASHED_NAME = /\.[0-9a-f]{8}\.[a-z0-9]+$/;
+const FOREVER = "public, max-age=31536000, immutable";
 
 // Errors from fs that mean "no such file here" as far as a browser is concerned.
 const MISSING = new Set(["ENOENT", "ENOTDIR", "ELOOP", "ENAMETOOLONG", "EISDIR"]);
@@ -40,39 +54,118 @@ function requestPath(target) {
   return rel;
 }
 
-async function answer(root, req, res) {
-  const rel = requestPath(req.url);
-  let file = path.normalize(path.join(root, rel));
-  if (!inside(root, file)) throw new Refusal(403);
-  if (rel.endsWith("/")) file = path.join(file, "index.html");
-  // The name check above cannot see symlinks: a link in the folder may point anywhere on the
-  // machine. Compare where the file really is with where the folder really is (the folder itself
-  // may sit behind a link, as a build folder often does), and read the real file, so that the
-  // file checked is the file served.
-  const realRoot = await fs.promises.realpath(root);
+// The encodings the request takes, best first: those with a q above 0 (or covered by "*"), by q,
+// ties in our order.
+function encodingsTaken(header) {
+  const q = new Map();
+  for (const part of String(header || "").toLowerCase().split(",")) {
+    const [coding, ...params] = part.split(";").map((x) => x.trim());
+    if (!coding) continue;
+    const weight = params.map((p) => /^q=([0-9.]+)$/.exec(p)).find(Boolean);
+    q.set(coding, weight ? Number(weight[1]) : 1);
+  }
+  const of = (coding) => (q.has(coding) ? q.get(coding) : q.get("*") ?? 0);
+  return ENCODINGS.filter(([coding]) => of(coding) > 0).sort((a, b) => of(b[0]) - of(a[0]));
+}
+
+// Opens a regular file in the folder, or throws; the handle is the caller's to close.
+async function openInside(realRoot, file) {
+  // The name check cannot see symlinks: a link in the folder may point anywhere on the machine.
+  // Compare where the file really is with where the folder really is (the folder itself may sit
+  // behind a link, as a build folder often does), and read the real file, so that the file checked
+  // is the file served.
   const real = await fs.promises.realpath(file);
   if (!inside(realRoot, real)) throw new Refusal(404);
   // O_NONBLOCK: a FIFO in the folder would otherwise hold the open until something writes to it;
   // it opens at once and is then refused as not a file.
   const handle = await fs.promises.open(real, fs.constants.O_RDONLY | (fs.constants.O_NONBLOCK ?? 0));
-  let streaming = false;
   try {
     const st = await handle.stat();
     if (!st.isFile()) throw new Refusal(404);
-    res.writeHead(200, {
-      "Content-Type": TYPES[path.extname(file).toLowerCase()] || "application/octet-stream",
-      "Content-Length": st.size,
-      // The service worker decides what is cached; the server always answers fresh.
-      "Cache-Control": "no-cache",
-    });
+    return { real, handle, st };
+  } catch (e) {
+    await handle.close().catch(() => {});
+    throw e;
+  }
+}
+
+// The compressed copy to send: the first the request takes that is a file in the folder and not
+// older than the file itself (a copy older than its file is left over from an earlier build).
+async function compressedCopy(realRoot, plain, accept) {
+  for (const [coding, ext] of encodingsTaken(accept)) {
+    let copy;
+    try {
+      copy = await openInside(realRoot, plain.real + ext);
+    } catch {
+      continue;
+    }
+    if (copy.st.mtimeMs >= plain.st.mtimeMs) return { ...copy, coding };
+    await copy.handle.close().catch(() => {});
+  }
+  return null;
+}
+
+// ETags by file identity and change time; a file is hashed once per change.
+const etags = new Map();
+async function etagOf(handle, st) {
+  const key = `${st.dev}:${st.ino}:${st.size}:${st.mtimeMs}:${st.ctimeMs}`;
+  let tag = etags.get(key);
+  if (!tag) {
+    const hash = crypto.createHash("sha256");
+    for await (const chunk of handle.createReadStream({ start: 0, autoClose: false })) hash.update(chunk);
+    tag = `"${hash.digest("base64url").slice(0, 27)}"`;
+    if (etags.size > 4096) etags.clear();
+    etags.set(key, tag);
+  }
+  return tag;
+}
+
+// If-None-Match holds this tag (or "*"). The weak comparison, as RFC 9110 has it for this header.
+function unchanged(header, tag) {
+  if (!header) return false;
+  return header.split(",").some((t) => { t = t.trim(); return t === "*" || t.replace(/^W\//, "") === tag; });
+}
+
+async function answer(root, req, res) {
+  const rel = requestPath(req.url);
+  let file = path.normalize(path.join(root, rel));
+  if (!inside(root, file)) throw new Refusal(403);
+  if (rel.endsWith("/")) file = path.join(file, "index.html");
+  const realRoot = await fs.promises.realpath(root);
+  const plain = await openInside(realRoot, file);
+  const ext = path.extname(file).toLowerCase();
+  let sent = plain;
+  let streaming = false;
+  try {
+    if (COMPRESSIBLE.has(ext)) {
+      const copy = await compressedCopy(realRoot, plain, req.headers["accept-encoding"]);
+      if (copy) {
+        sent = copy;
+        await plain.handle.close().catch(() => {});
+      }
+    }
+    const tag = await etagOf(sent.handle, sent.st);
+    const headers = {
+      "Cache-Control": HASHED_NAME.test(path.basename(file)) ? FOREVER : "no-cache",
+      ETag: tag,
+    };
+    if (COMPRESSIBLE.has(ext)) headers.Vary = "Accept-Encoding";
+    if (unchanged(req.headers["if-none-match"], tag)) {
+      res.writeHead(304, headers).end();
+      return;
+    }
+    headers["Content-Type"] = TYPES[ext] || "application/octet-stream";
+    headers["Content-Length"] = sent.st.size;
+    if (sent.coding) headers["Content-Encoding"] = sent.coding;
+    res.writeHead(200, headers);
     if (req.method === "HEAD") { res.end(); return; }
     // The status line is out: a read that fails now can only cut the answer short, and destroying
     // the response tells the browser it is incomplete (a short body could otherwise pass as whole).
     // The stream owns the handle from here and closes it however it ends.
     streaming = true;
-    stream.pipeline(handle.createReadStream(), res, (err) => { if (err) res.destroy(); });
+    stream.pipeline(sent.handle.createReadStream({ start: 0 }), res, (err) => { if (err) res.destroy(); });
   } finally {
-    if (!streaming) await handle.close().catch(() => {});
+    if (!streaming) await sent.handle.close().catch(() => {});
   }
 }
 

@@ -4,16 +4,40 @@ home-screen icons drawn here (no image files are kept in the repository), and th
 with the list of files to cache and a version taken from their content, so a new build replaces
 the old cache and an unchanged one keeps it.
 
+For a phone on a slow network:
+- the page's script is minified (Closure Compiler, from node_modules; the plain file without it);
+- the engine script, the wasm and the page's script get a short content hash in their names
+  (prismhop.3f2a9c1d.wasm), so a server may let browsers keep them for good; the references to
+  them (the page, the engine script's wasm, the page's script, the worker's list) are rewritten;
+- every compressible file gets NAME.br (brotli -q 11) and NAME.gz (gzip -9) beside it, for the
+  server to send as they are;
+- build.json names the files of the build and the ones a first visit loads before the first frame
+  (tools/check-payload.sh and the browser tests read it).
+
   tools/web_site.py --page web --build build/web/app/web --out build/web/site
 
-Only files whose bytes change are rewritten."""
+Only files whose bytes change are rewritten, and files of earlier builds are removed."""
 import argparse
+import gzip
 import hashlib
+import json
 import math
 import os
+import shutil
 import struct
+import subprocess
 import sys
 import zlib
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CLOSURE = os.path.join(REPO, "node_modules", ".bin", "google-closure-compiler")
+CLOSURE_FLAGS = ["--compilation_level", "SIMPLE", "--language_out", "ECMASCRIPT_2017",
+                 "--rewrite_polyfills=false", "--emit_use_strict"]
+# Files a server sends compressed; images are compressed already.
+COMPRESSIBLE = (".html", ".js", ".wasm", ".webmanifest", ".json", ".svg")
+# Hex digits of the content hash in a file name (tools/serve.mjs knows such names by them).
+NAME_HASH = 8
+
 
 # The ball's three colours and the night-sky background of the start screen.
 BACKGROUND_TOP = (0x24, 0x1E, 0x4E)
@@ -82,6 +106,95 @@ def write_if_changed(path, data):
     return True
 
 
+def sha256(data):
+    return hashlib.sha256(data).hexdigest()
+
+
+def hashed_name(name, data):
+    stem, ext = os.path.splitext(name)
+    return f"{stem}.{sha256(data)[:NAME_HASH]}{ext}"
+
+
+def replace_once(text, old, new, where):
+    """Renames one reference; a reference that is not there exactly once means the file changed
+    shape, and a site with a stale name in it would fail only in the browser."""
+    count = text.count(old)
+    if count != 1:
+        sys.exit(f"web_site: {where} holds {old} {count} times, not once")
+    return text.replace(old, new)
+
+
+def minified_app(source_path, cache_dir):
+    """app.js through Closure Compiler (SIMPLE: local names shortened, nothing renamed that the page
+    or the engine sees). The result is kept beside the build and reused while the source is the same."""
+    source = read(source_path)
+    stamp = sha256(source + " ".join(CLOSURE_FLAGS).encode())
+    out_path = os.path.join(cache_dir, "app.min.js")
+    stamp_path = out_path + ".stamp"
+    if os.path.exists(out_path) and os.path.exists(stamp_path) and open(stamp_path).read() == stamp:
+        with open(out_path, "rb") as f:
+            return f.read()
+    if not os.access(CLOSURE, os.X_OK):
+        print("web_site: warning: google-closure-compiler is not in node_modules (npm ci); app.js is not minified")
+        return source
+    try:
+        run = subprocess.run([CLOSURE, *CLOSURE_FLAGS, "--js", source_path], capture_output=True, timeout=300)
+    except (OSError, subprocess.SubprocessError) as e:
+        print(f"web_site: warning: google-closure-compiler did not run ({e}); app.js is not minified")
+        return source
+    if run.returncode != 0 or not run.stdout:
+        print("web_site: warning: google-closure-compiler failed; app.js is not minified: "
+              + run.stderr.decode(errors="replace").strip().replace("\n", " | ")[:400])
+        return source
+    if run.stderr.strip():
+        sys.stderr.write(run.stderr.decode(errors="replace"))
+    write_if_changed(out_path, run.stdout)
+    write_if_changed(stamp_path, stamp.encode())
+    return run.stdout
+
+
+def compress(path, data, changed, have_brotli):
+    """NAME.gz and NAME.br beside a compressible file, each kept only when smaller than the file.
+    Written after the file, so a copy older than its file (a build cut short) is known as stale,
+    here and by tools/serve.mjs."""
+    plain_mtime = os.stat(path).st_mtime_ns
+    def tool(*cmd):
+        return subprocess.run(cmd, input=data, capture_output=True, check=True).stdout
+    # GNU gzip packs a little tighter than zlib at the same level; Python's gzip where it is missing.
+    gz = (lambda: tool("gzip", "-9", "-n", "-c")) if shutil.which("gzip") else (lambda: gzip.compress(data, 9, mtime=0))
+    for ext, make in ((".gz", gz), (".br", lambda: tool("brotli", "-q", "11", "-c"))):
+        side = path + ext
+        current = os.path.exists(side) and os.stat(side).st_mtime_ns >= plain_mtime
+        if current and not changed:
+            continue
+        if ext == ".br" and not have_brotli:
+            if os.path.exists(side):
+                os.remove(side)
+            continue
+        packed = make()
+        if len(packed) < len(data):
+            tmp = side + ".tmp"
+            with open(tmp, "wb") as f:
+                f.write(packed)
+            os.replace(tmp, side)
+        elif os.path.exists(side):
+            os.remove(side)
+
+
+def remove_stale(out, keep):
+    """Files of earlier builds (old hashed names, their compressed copies, leftovers)."""
+    for folder, _, names in os.walk(out):
+        for name in names:
+            path = os.path.join(folder, name)
+            if os.path.relpath(path, out).replace(os.sep, "/") not in keep:
+                os.remove(path)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--page", required=True)
@@ -90,18 +203,35 @@ def main():
     args = ap.parse_args()
     os.makedirs(os.path.join(args.out, "icons"), exist_ok=True)
 
-    files = {}
+    page = {}
     for name in sorted(os.listdir(args.page)):
         path = os.path.join(args.page, name)
         if os.path.isfile(path) and name != "sw.js":
-            with open(path, "rb") as f:
-                files[name] = f.read()
+            page[name] = read(path)
+    engine = {}
     for name in ("prismhop.js", "prismhop.wasm"):
         path = os.path.join(args.build, name)
         if not os.path.exists(path):
             sys.exit(f"web_site: {path} is missing (build the prismhop target first)")
-        with open(path, "rb") as f:
-            files[name] = f.read()
+        engine[name] = read(path)
+
+    # Hashed names, each file's name fixed before the file that names it: the wasm, the engine
+    # script (which names the wasm), the page's script (which names the engine script), the page.
+    wasm_name = hashed_name("prismhop.wasm", engine["prismhop.wasm"])
+    engine_js = replace_once(engine["prismhop.js"].decode(), '"prismhop.wasm"', f'"{wasm_name}"', "prismhop.js")
+    engine_name = hashed_name("prismhop.js", engine_js.encode())
+    page.pop("app.js")
+    app_js = replace_once(minified_app(os.path.join(args.page, "app.js"), args.build).decode(), '"prismhop.js"',
+                          f'"{engine_name}"', "app.js")
+    app_name = hashed_name("app.js", app_js.encode())
+    html = page.pop("index.html").decode()
+    for old, new in (('href="prismhop.wasm"', f'href="{wasm_name}"'), ('href="prismhop.js"', f'href="{engine_name}"'),
+                     ('src="app.js"', f'src="{app_name}"')):
+        html = replace_once(html, old, new, "index.html")
+    files = dict(page)
+    files.update({"index.html": html.encode(), app_name: app_js.encode(), engine_name: engine_js.encode(),
+                  wasm_name: engine["prismhop.wasm"]})
+
     for size, maskable, name in ((192, False, "icon-192.png"), (512, False, "icon-512.png"),
                                  (512, True, "icon-maskable-512.png"), (180, False, "apple-touch-icon.png")):
         icon_path = os.path.join(args.out, "icons", name)
@@ -109,20 +239,44 @@ def main():
         stamp = hashlib.sha256(open(__file__, "rb").read()).hexdigest()[:16]
         stamp_path = os.path.join(args.build, name + ".stamp")
         if os.path.exists(icon_path) and os.path.exists(stamp_path) and open(stamp_path).read() == stamp:
-            with open(icon_path, "rb") as f:
-                files["icons/" + name] = f.read()
+            files["icons/" + name] = read(icon_path)
             continue
         files["icons/" + name] = icon(size, maskable)
         write_if_changed(stamp_path, stamp.encode())
 
-    version = hashlib.sha256(b"".join(k.encode() + v for k, v in sorted(files.items()))).hexdigest()[:12]
-    with open(os.path.join(args.page, "sw.js"), "rb") as f:
-        sw = f.read().decode()
-    cached = ["./"] + ["./" + k for k in sorted(files)]
-    sw = sw.replace("__VERSION__", version).replace("__FILES__", ",\n  ".join(f'"{k}"' for k in cached))
+    version = sha256(b"".join(k.encode() + v for k, v in sorted(files.items())))[:12]
+    # The worker caches what the page loads (the page under its address), and checks every copy
+    # against its hash. The launcher's icons are left to the browser, which fetches them when the game
+    # is added to the home screen: cached here they would be a first visit's biggest download after
+    # the wasm.
+    launcher_only = {"icons/icon-512.png", "icons/icon-maskable-512.png", "icons/apple-touch-icon.png"}
+    cached = [("./", files["index.html"])] + [("./" + k, v) for k, v in sorted(files.items())
+                                              if k != "index.html" and k not in launcher_only]
+    sw = read(os.path.join(args.page, "sw.js")).decode()
+    sw = replace_once(sw, "__VERSION__", version, "sw.js")
+    sw = replace_once(sw, "__FILES__", ",\n  ".join(f'["{k}", "{sha256(v)}"]' for k, v in cached), "sw.js")
     files["sw.js"] = sw.encode()
+    files["build.json"] = (json.dumps({
+        "version": version,
+        # What a first visit loads before the first frame, in the order the page asks for it.
+        "start": ["index.html", app_name, engine_name, wasm_name],
+        "names": {"app.js": app_name, "prismhop.js": engine_name, "prismhop.wasm": wasm_name},
+    }, indent=2) + "\n").encode()
 
-    changed = [name for name, data in files.items() if write_if_changed(os.path.join(args.out, name), data)]
+    have_brotli = shutil.which("brotli") is not None
+    if not have_brotli:
+        print("web_site: warning: the brotli tool is missing; the site gets .gz copies only")
+    changed = []
+    keep = set(files)
+    for name, data in files.items():
+        path = os.path.join(args.out, name)
+        fresh = write_if_changed(path, data)
+        if fresh:
+            changed.append(name)
+        if name.endswith(COMPRESSIBLE):
+            compress(path, data, fresh, have_brotli)
+            keep.update(name + ext for ext in (".gz", ".br"))
+    remove_stale(args.out, keep)
     print(f"web_site: {args.out} version {version}; {len(changed)} file(s) updated")
 
 

@@ -313,6 +313,8 @@
       case "firstframe":
         firstFrameMs = performance.now();
         loading.classList.add("hidden");
+        // Offline play waits until the game is on screen, and is set up outside the game's frame.
+        setTimeout(registerWorker, 0);
         break;
       case "nowebgl2":
         ready = false;
@@ -345,15 +347,20 @@
     onAbort: (what) => showMessage("Prism Hop stopped", String(what)),
   };
 
+  // The engine script has been downloading since the page's <head> asked for it (and the wasm
+  // with it): this only runs it. tools/web_site.py writes its hashed name in here.
   const script = document.createElement("script");
   script.src = "prismhop.js";
   script.async = true;
   script.onerror = () => showMessage("Prism Hop could not load", "The game's files did not arrive. Check the connection and reload.");
   document.body.appendChild(script);
 
-  if ("serviceWorker" in navigator && window.isSecureContext) {
-    window.addEventListener("load", () => {
-      navigator.serviceWorker.register("sw.js").catch((e) => console.info("offline play unavailable: " + e));
-    });
+  // The worker makes the game start offline next time. Registered once the first frame is drawn, it
+  // takes what this visit has loaded from the browser's HTTP cache instead of downloading it again.
+  let workerRegistered = false;
+  function registerWorker() {
+    if (workerRegistered || !("serviceWorker" in navigator) || !window.isSecureContext) return;
+    workerRegistered = true;
+    navigator.serviceWorker.register("sw.js").catch((e) => console.info("offline play unavailable: " + e));
   }
 })();

@@ -6,9 +6,11 @@
 import fs from "node:fs";
 import path from "node:path";
 import { execFileSync, spawn } from "node:child_process";
+import http from "node:http";
 import net from "node:net";
 import os from "node:os";
 import { fileURLToPath } from "node:url";
+import zlib from "node:zlib";
 import { chromium } from "playwright-core";
 
 import { createServer } from "../../tools/serve.mjs";
@@ -131,6 +133,60 @@ function checkMovingPicture(img, before, after, where) {
   } catch (first) {
     try { checkPicture(img, after, where); } catch { throw first; }
   }
+}
+
+// The site's build.json (tools/web_site.py): the version, the hashed names, the start files.
+const siteBuild = (folder = site) => JSON.parse(fs.readFileSync(path.join(folder, "build.json"), "utf8"));
+
+// tools/serve.mjs on a folder at an address of its own (a fresh origin: no worker and nothing in
+// the HTTP cache from other tests), with the paths asked for and the bytes sent.
+async function ownServer(folder) {
+  const server = createServer(folder);
+  const paths = [];
+  const sockets = new Set();
+  server.on("connection", (socket) => sockets.add(socket));
+  server.on("request", (req) => paths.push(new URL(req.url, "http://x").pathname));
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return {
+    base: `http://127.0.0.1:${server.address().port}/`,
+    paths,
+    bytes: () => [...sockets].reduce((n, socket) => n + socket.bytesWritten, 0),
+    close: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }),
+  };
+}
+
+// The worker of that build is the active one, none other on the way, and its cache the only one
+// (the new worker's activation drops the caches of older builds). Polled here: waitForFunction takes
+// the promise an async predicate returns for a truthy answer.
+async function workerInstalled(page, version, timeout = 20000) {
+  const end = Date.now() + timeout;
+  let seen = null;
+  while (Date.now() < end) {
+    seen = await page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return { active: r && r.active ? r.active.state : null, busy: !!(r && (r.installing || r.waiting)), caches: await caches.keys() };
+    });
+    if (seen.active === "activated" && !seen.busy && seen.caches.join() === "prismhop-" + version) return;
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`timed out after ${timeout} ms waiting for the worker of build ${version}: ${JSON.stringify(seen)}`);
+}
+
+// A GET as a server answers it: no decoding on the way.
+function rawGet(url, headers = {}) {
+  return new Promise((resolve, reject) => {
+    http.get(url, { headers, agent: false }, (res) => {
+      const chunks = [];
+      res.on("data", (c) => chunks.push(c));
+      res.on("end", () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
+      res.on("error", reject);
+    }).on("error", reject);
+  });
+}
+
+function decoded(r) {
+  const coding = r.headers["content-encoding"];
+  return coding === "br" ? zlib.brotliDecompressSync(r.body) : coding === "gzip" ? zlib.gunzipSync(r.body) : r.body;
 }
 
 // ---- the tests ---------------------------------------------------------------------------------
@@ -493,13 +549,8 @@ test("after the first visit the game starts offline", async (b, base) => {
   const { ctx, page, log } = await openGame(b, base);
   try {
     await firstFrame(page);
-    await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller === null
-      ? navigator.serviceWorker.ready.then(() => true) : true, null, { timeout: 10000 });
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    // The first load is not controlled yet; wait until the worker has cached everything.
-    await page.waitForFunction(async () => (await caches.keys()).some((k) => k.startsWith("prismhop-")) &&
-      (await (await caches.open((await caches.keys()).find((k) => k.startsWith("prismhop-")))).keys()).length >= 5,
-      null, { timeout: 10000 });
+    // The worker comes after the first frame and caches the build as it installs.
+    await workerInstalled(page, siteBuild().version);
     await ctx.setOffline(true);
     await page.reload();
     await firstFrame(page);
@@ -510,6 +561,91 @@ test("after the first visit the game starts offline", async (b, base) => {
     const errors = log.errors.filter((e) => !/ERR_INTERNET_DISCONNECTED/.test(e));
     assert(errors.length === 0, `console errors: ${errors.join(" | ")}`);
   } finally { await ctx.close(); }
+});
+
+test("a first visit: wasm and engine script asked for as the page is parsed, each file over the network once, the worker after the first frame", async (b) => {
+  const build = siteBuild();
+  const [, app, engine, wasm] = build.start;
+  const server = await ownServer(site);
+  const ctx = await b.newContext(PHONE);
+  try {
+    const page = await ctx.newPage();
+    await page.addInitScript(() => {
+      const register = navigator.serviceWorker.register.bind(navigator.serviceWorker);
+      navigator.serviceWorker.register = (...args) => { window.workerRegisteredMs = performance.now(); return register(...args); };
+    });
+    await page.goto(server.base);
+    await firstFrame(page);
+    await workerInstalled(page, build.version);
+    const seen = await page.evaluate(() => ({
+      registered: window.workerRegisteredMs, firstFrame: window.prismhop.firstFrameMs,
+      timing: Object.fromEntries(performance.getEntriesByType("resource").map((e) =>
+        [new URL(e.name).pathname.slice(1), { initiator: e.initiatorType, start: e.startTime, end: e.responseEnd }])),
+    }));
+    const t = seen.timing;
+    // The page's <head> asks for both (a preload); the engine's own fetch of the wasm takes that
+    // response over. Asked for before our script had even arrived, no script of ours held them up.
+    for (const name of [engine, wasm]) {
+      assert(t[name] && t[name].initiator === "link", `${name} was not preloaded: ${JSON.stringify(t[name])}`);
+      assert(t[name].start <= t[app].end, `${name} was asked for at ${t[name].start.toFixed(0)} ms, after ${app} arrived at ${t[app].end.toFixed(0)} ms`);
+    }
+    assert(seen.registered >= seen.firstFrame, `the worker was registered at ${seen.registered} ms, before the first frame at ${seen.firstFrame} ms`);
+    // The worker's install took what the page had loaded from the HTTP cache.
+    const counts = new Map();
+    for (const p of server.paths) counts.set(p, (counts.get(p) || 0) + 1);
+    const again = [...counts].filter(([, n]) => n > 1).map(([p, n]) => `${p} ${n} times`);
+    assert(again.length === 0, `asked for over the network more than once: ${again.join(", ")}`);
+    for (const name of ["", app, engine, wasm]) assert(counts.has("/" + name), `/${name} never reached the server`);
+    console.log(`    first visit: ${server.bytes()} bytes over the wire in ${server.paths.length} requests, up to the installed worker (${server.paths.join(" ")})`);
+  } finally {
+    await ctx.close();
+    await server.close();
+  }
+});
+
+test("a new build is picked up: its worker replaces the old one and the next start runs it, online and offline", async (b) => {
+  // A second build of the same engine with a changed page script, made by the site builder itself.
+  const engineDir = path.resolve(site, "..", "app", "web");
+  assert(fs.existsSync(path.join(engineDir, "prismhop.wasm")), `${engineDir} holds no engine build to make a new site from`);
+  const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "prismhop-deploy-"));
+  const out = path.join(tmp, "site"), pageDir = path.join(tmp, "page"), buildDir = path.join(tmp, "build");
+  fs.cpSync(site, out, { recursive: true, preserveTimestamps: true });
+  fs.cpSync(path.join(repo, "web"), pageDir, { recursive: true });
+  fs.mkdirSync(buildDir);
+  // The engine and what the builder keeps beside it (icon stamps, the minified script).
+  for (const f of fs.readdirSync(engineDir)) {
+    if (/^prismhop\.(js|wasm)$|\.stamp$|^app\.min\.js$/.test(f)) fs.copyFileSync(path.join(engineDir, f), path.join(buildDir, f));
+  }
+  fs.appendFileSync(path.join(pageDir, "app.js"), 'window.prismhopBuild = "next";\n');
+  const first = siteBuild(out);
+  const server = await ownServer(out);
+  const ctx = await b.newContext(PHONE);
+  try {
+    const page = await ctx.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(e.message));
+    await page.goto(server.base);
+    await firstFrame(page);
+    await workerInstalled(page, first.version);
+    execFileSync("python3", [path.join(repo, "tools/web_site.py"), "--page", pageDir, "--build", buildDir, "--out", out], { stdio: "pipe" });
+    const next = siteBuild(out);
+    assert(next.version !== first.version && next.names["app.js"] !== first.names["app.js"], `the second build is the first one: ${JSON.stringify(next)}`);
+    // A start looks for a new worker by itself; asked for here, the test need not wait for one.
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    await workerInstalled(page, next.version);
+    for (const offline of [false, true]) {
+      await ctx.setOffline(offline);
+      await page.reload();
+      await firstFrame(page);
+      const runs = await page.evaluate(() => window.prismhopBuild);
+      assert(runs === "next", `${offline ? "offline" : "online"}, the start after the update runs the old build`);
+    }
+    assert(errors.length === 0, `page errors: ${errors.join(" | ")}`);
+  } finally {
+    await ctx.close();
+    await server.close();
+    fs.rmSync(tmp, { recursive: true, force: true });
+  }
 });
 
 test("two tabs: the newest plays, the older one waits and writes nothing; tapped, it plays on from the newer tab's progress", async (b, base) => {
@@ -674,6 +810,7 @@ test("a phone on its side: the portrait column at full height with a turn-your-p
 // tools/serve.mjs's createServer in a node of its own, serving a temp folder laid out as
 //   outside.txt  outside/secret.txt  site/index.html  site/sub/index.html
 //   site/out.txt -> ../outside.txt  site/outdir -> ../outside  site/in.html -> index.html  site/insub -> sub
+//   site/index.html.br -> ../outside.txt  site/sub/index.html.gz (older than site/sub/index.html)
 // A request that kills the server then fails the test with the server's last words instead of
 // taking the whole test run down with it.
 const SECRET = "not for the browser";
@@ -690,6 +827,11 @@ async function servedFolder(fn) {
   fs.symlinkSync("../outside", path.join(siteDir, "outdir"));
   fs.symlinkSync("index.html", path.join(siteDir, "in.html"));
   fs.symlinkSync("sub", path.join(siteDir, "insub"));
+  // Compressed copies that must not be sent: one leads out of the folder, one is older than its file.
+  fs.symlinkSync("../outside.txt", path.join(siteDir, "index.html.br"));
+  fs.writeFileSync(path.join(siteDir, "sub", "index.html.gz"), zlib.gzipSync("<p>an older sub folder</p>\n"));
+  const past = new Date(Date.now() - 3600e3);
+  fs.utimesSync(path.join(siteDir, "sub", "index.html.gz"), past, past);
   const child = spawn(process.execPath, ["--input-type=module", "-e",
     `const { createServer } = await import(process.argv[1]);
      const s = createServer(process.argv[2]);
@@ -778,7 +920,60 @@ test("file server: symlinks out of the folder are refused, symlinks within it an
     ["the folder's own index", "GET / HTTP/1.1", [200], "Content-Type: text/html; charset=utf-8"],
     ["a HEAD of the index", "HEAD /index.html HTTP/1.1", [200], "Content-Length: 16"],
     ["a missing file", "GET /nothing.js HTTP/1.1", [404], "not found"],
+    ["a compressed copy linked from outside", "GET /index.html HTTP/1.1\r\nHost: prismhop.test\r\nAccept-Encoding: br\r\nConnection: close\r\n\r\n",
+     [200], "<p>the site</p>"],
+    ["a compressed copy older than its file", "GET /sub/ HTTP/1.1\r\nHost: prismhop.test\r\nAccept-Encoding: gzip\r\nConnection: close\r\n\r\n",
+     [200], "<p>the sub folder</p>"],
   ]));
+});
+
+test("serving the build: br or gzip as the request takes them, the file's own bytes; ETags and 304; hashed names kept a year, the rest asked again", async (b, base) => {
+  const { names } = siteBuild();
+  const YEAR = "public, max-age=31536000, immutable";
+  // [address, file, compressed copies beside it, Cache-Control, Content-Type]
+  const files = [
+    ["", "index.html", true, "no-cache", "text/html"],
+    [names["app.js"], names["app.js"], true, YEAR, "text/javascript"],
+    [names["prismhop.js"], names["prismhop.js"], true, YEAR, "text/javascript"],
+    [names["prismhop.wasm"], names["prismhop.wasm"], true, YEAR, "application/wasm"],
+    ["sw.js", "sw.js", true, "no-cache", "text/javascript"],
+    ["manifest.webmanifest", "manifest.webmanifest", true, "no-cache", "application/manifest+json"],
+    ["icons/icon-192.png", "icons/icon-192.png", false, "no-cache", "image/png"],
+  ];
+  // [Accept-Encoding, the encoding a compressed file comes in]
+  const asks = [
+    [null, "identity"], ["identity", "identity"], ["gzip, deflate", "gzip"], ["gzip, deflate, br", "br"],
+    ["br;q=0, gzip", "gzip"], ["br;q=0.5, gzip;q=0.9", "gzip"], ["*", "br"],
+  ];
+  for (const [address, name, compressed, cacheControl, type] of files) {
+    const plain = fs.readFileSync(path.join(site, name));
+    const tags = new Map();  // encoding -> ETag
+    for (const [accept, coding] of asks) {
+      const headers = accept ? { "Accept-Encoding": accept } : {};
+      const what = `/${address} for ${accept ? `Accept-Encoding: ${accept}` : "no Accept-Encoding"}`;
+      const r = await rawGet(base + address, headers);
+      const expected = compressed ? coding : "identity";
+      const sent = r.headers["content-encoding"] || "identity";
+      assert(r.status === 200 && sent === expected, `${what}: ${r.status} in ${sent}, not ${expected}`);
+      assert(decoded(r).equals(plain), `${what}: the bytes differ from ${name}`);
+      assert(String(r.headers["content-type"]).startsWith(type), `${what}: Content-Type ${r.headers["content-type"]}`);
+      assert(r.headers["cache-control"] === cacheControl, `${what}: Cache-Control ${r.headers["cache-control"]}, not ${cacheControl}`);
+      assert(!compressed || /accept-encoding/i.test(r.headers.vary || ""), `${what}: Vary is ${r.headers.vary}`);
+      const tag = r.headers.etag;
+      assert(/^"[^"]+"$/.test(tag || ""), `${what}: ETag ${tag} is not a strong one`);
+      assert(!tags.has(sent) || tags.get(sent) === tag, `${what}: ETag ${tag}, a moment ago ${tags.get(sent)}`);
+      tags.set(sent, tag);
+      const same = await rawGet(base + address, { ...headers, "If-None-Match": tag });
+      assert(same.status === 304 && same.body.length === 0 && same.headers.etag === tag && same.headers["cache-control"] === cacheControl,
+             `${what}: If-None-Match ${tag} answered ${same.status} with ${same.body.length} bytes, Cache-Control ${same.headers["cache-control"]}`);
+    }
+    // Each encoding has a tag of its own, and the tag of one is no match for another.
+    assert(new Set(tags.values()).size === tags.size, `/${address}: encodings share an ETag: ${JSON.stringify([...tags])}`);
+    if (compressed) {
+      const r = await rawGet(base + address, { "Accept-Encoding": "br", "If-None-Match": tags.get("gzip") });
+      assert(r.status === 200 && r.headers["content-encoding"] === "br", `/${address}: br with the gzip copy's ETag answered ${r.status}`);
+    }
+  }
 });
 
 // ---- the runner --------------------------------------------------------------------------------
@@ -792,7 +987,7 @@ function chromiumPath() {
 }
 
 async function main() {
-  if (!fs.existsSync(path.join(site, "index.html")) || !fs.existsSync(path.join(site, "prismhop.wasm"))) {
+  if (!fs.existsSync(path.join(site, "index.html")) || !fs.existsSync(path.join(site, "build.json"))) {
     console.log(`e2e: ${site} holds no web build`);
     console.log("e2e: 0 passed, 1 failed");
     process.exit(1);
