@@ -1,6 +1,14 @@
 // The cost of one frame of game logic and engine (no drawing) over whole autopilot runs of level 1
-// and level 30: median and 99th percentile in microseconds, and heap allocations per frame once
-// the pool is warm (the goal is none).
+// and level 30: median and 99th percentile in microseconds, and heap allocations per frame of play
+// (the goal is none).
+//
+// Frames of play are every frame after the scene's first, up to the one in which the run ends (the
+// last landing stops the game clock), except two, whose allocations are reported on their own:
+// the frame the run starts in (the first swipe writes the analytics line and counts the game in
+// the store) and the frame the reminders are scheduled in. Those hand records to services outside
+// the game (the analytics SDK, the store, the notification facility) whose formats take the heap.
+// So does the end of the run, reported on its own too: the end screen, the analytics line, saving
+// the store and asking for the next scene (whose build, in the last frame, is left out).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -12,6 +20,7 @@
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/BenchRun.h"
 #include "engine/core/World.h"
+#include "engine/services/MemoryNotifications.h"
 #include "engine/services/Services.h"
 #include "game/run/GameManager.h"
 #include "game/services/DataFolder.h"
@@ -25,9 +34,52 @@ struct RunFigures {
   int level = 0;
   std::size_t frames = 0;
   double medianUs = 0.0, p99Us = 0.0, maxUs = 0.0;
-  double allocationsPerFrame = 0.0;
-  std::uint64_t framesWithAllocations = 0;
+  std::size_t playFrames = 0;
+  std::uint64_t playAllocations = 0, framesWithAllocations = 0;
+  std::uint64_t startAllocations = 0, reminderAllocations = 0, endAllocations = 0;
   bool completed = false;
+};
+
+// The scene's first frame starts everything: it lays the track ahead and fills the routine pool.
+constexpr std::size_t kWarmFrames = 1;
+
+// What a frame was, for the allocation count.
+enum class FrameKind { Warm, Play, Start, Reminders, End };
+
+// Watches the run from outside, between frames.
+class RunWatch {
+ public:
+  explicit RunWatch(engine::World& world) : world_(world) {}
+
+  FrameKind KindOf(std::size_t frame) {
+    const game::GameManager* gm = game::GameManager::instance.get();
+    const bool started = gm && gm->gameIsStarted;
+    const auto* reminders =
+        dynamic_cast<const engine::MemoryNotifications*>(&world_.services().notifications());
+    const int scheduled = reminders ? reminders->cancelScheduledCalls() : 0;
+    // The landing that ends the run stops the game clock.
+    if (started && world_.time().timeScale() == 0.f) ended_ = true;
+
+    FrameKind kind = FrameKind::Play;
+    if (ended_) {
+      kind = FrameKind::End;
+    } else if (started && !started_) {
+      kind = FrameKind::Start;
+    } else if (scheduled != scheduled_) {
+      kind = FrameKind::Reminders;
+    } else if (frame < kWarmFrames) {
+      kind = FrameKind::Warm;
+    }
+    started_ = started;
+    scheduled_ = scheduled;
+    return kind;
+  }
+
+ private:
+  engine::World& world_;
+  bool started_ = false;
+  bool ended_ = false;
+  int scheduled_ = 0;
 };
 
 // Plays one whole run of the level with the safe autopilot and times every frame of it.
@@ -40,11 +92,9 @@ RunFigures MeasureRun(int level) {
   std::string error;
   session.Start(error);
 
-  // The first second warms the pool, the track and every container up to their run sizes.
-  constexpr std::size_t kWarmFrames = 60;
   std::vector<double> times;
   times.reserve(kMaxFrames);
-  std::uint64_t allocations = 0;
+  RunWatch watch(session.world());
   // The frame timed is the World's; the autopilot's hand moves outside it, as a player's would.
   bool reloaded = false;
   while (!reloaded && times.size() < kMaxFrames) {
@@ -52,13 +102,29 @@ RunFigures MeasureRun(int level) {
     const std::uint64_t before = bench::AllocationCount();
     const auto t0 = std::chrono::steady_clock::now();
     session.Step(1.0 / 60.0, false);
-    reloaded = session.scenesLoaded() > 1;
     const auto t1 = std::chrono::steady_clock::now();
     const std::uint64_t made = bench::AllocationCount() - before;
+    reloaded = session.scenesLoaded() > 1;
     times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-    if (times.size() > kWarmFrames && !reloaded) {
-      allocations += made;
-      if (made) ++f.framesWithAllocations;
+    // The frame that loads the next scene builds it: it belongs to no run.
+    if (reloaded) break;
+    switch (watch.KindOf(times.size() - 1)) {
+      case FrameKind::Warm:
+        break;
+      case FrameKind::Play:
+        ++f.playFrames;
+        f.playAllocations += made;
+        if (made) ++f.framesWithAllocations;
+        break;
+      case FrameKind::Start:
+        f.startAllocations += made;
+        break;
+      case FrameKind::Reminders:
+        f.reminderAllocations += made;
+        break;
+      case FrameKind::End:
+        f.endAllocations += made;
+        break;
     }
   }
   f.completed = reloaded;
@@ -66,8 +132,6 @@ RunFigures MeasureRun(int level) {
   f.medianUs = Percentile(times, 0.5);
   f.p99Us = Percentile(times, 0.99);
   f.maxUs = times.empty() ? 0.0 : *std::max_element(times.begin(), times.end());
-  const std::size_t counted = f.frames > kWarmFrames ? f.frames - kWarmFrames : 1;
-  f.allocationsPerFrame = static_cast<double>(allocations) / static_cast<double>(counted);
   return f;
 }
 
@@ -77,13 +141,20 @@ int main() {
   const auto dir = std::filesystem::temp_directory_path() / "prismhop-frame-bench";
   std::filesystem::create_directories(dir);
   game::DataFolder::Set(dir);
-  std::printf("%-6s %7s %11s %11s %11s %16s %18s\n", "level", "frames", "median us", "p99 us",
-              "max us", "allocs/frame", "frames w/ allocs");
+  std::printf("%-6s %7s %10s %9s %9s %13s %17s   %s\n", "level", "frames", "median us", "p99 us",
+              "max us", "allocs/frame", "frames w/ allocs",
+              "allocations at the start / reminders / end");
   for (int level : {1, 30}) {
     const RunFigures f = MeasureRun(level);
-    std::printf("%-6d %7zu %11.1f %11.1f %11.1f %16.2f %18llu%s\n", f.level, f.frames, f.medianUs,
-                f.p99Us, f.maxUs, f.allocationsPerFrame,
+    const double perFrame =
+        f.playFrames ? static_cast<double>(f.playAllocations) / static_cast<double>(f.playFrames)
+                     : 0.0;
+    std::printf("%-6d %7zu %10.1f %9.1f %9.1f %13.2f %17llu   %llu / %llu / %llu%s\n", f.level,
+                f.frames, f.medianUs, f.p99Us, f.maxUs, perFrame,
                 static_cast<unsigned long long>(f.framesWithAllocations),
+                static_cast<unsigned long long>(f.startAllocations),
+                static_cast<unsigned long long>(f.reminderAllocations),
+                static_cast<unsigned long long>(f.endAllocations),
                 f.completed ? "" : "  (the run did not end)");
   }
   std::filesystem::remove_all(dir);

@@ -37,7 +37,9 @@ World::World() {
   gCurrent = this;
   services_ = std::make_unique<Services>();
   routines_ = std::make_unique<RoutineScheduler>(time_);
+  routines_->Reserve(kReservedRoutines);
   tweens_ = std::make_unique<TweenManager>(time_);
+  tweens_->Reserve(kReservedTweens);
   physics_ = std::make_unique<Physics>();
   gestures_ = std::make_unique<GestureSource>();
   scenes_ = std::make_unique<SceneManager>(*this);

@@ -9,6 +9,7 @@
 // Frame once per displayed frame with the real time that passed.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,6 +32,11 @@ class World {
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
+
+  // Room made up front for tweens and routines running at once: creating them allocates nothing
+  // until a game runs more than this many together (the pools grow then, and stay grown).
+  static constexpr std::size_t kReservedTweens = 256;
+  static constexpr std::size_t kReservedRoutines = 128;
 
   // The World of this process. Exactly one exists at a time.
   static World& Current();

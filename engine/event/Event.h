@@ -23,7 +23,11 @@ namespace engine {
 template <class... Args>
 class Event {
  public:
-  Event() = default;
+  // Room for a few listeners from the start, so that the first ones to join (often in the middle
+  // of a run, when play begins) do not allocate; Reserve makes room for more.
+  static constexpr std::size_t kInitialRoom = 4;
+
+  Event() { listeners_.reserve(kInitialRoom); }
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
 
@@ -58,6 +62,9 @@ class Event {
     l.kind = Kind::Callable;
     RemoveMatching(l);
   }
+
+  // Makes room for this many registrations, so that adding up to them allocates nothing.
+  void Reserve(std::size_t listeners) { listeners_.reserve(listeners); }
 
   template <class R>
   bool Contains(R* receiver, void (R::*operation)(Args...)) const {

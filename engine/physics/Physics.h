@@ -41,7 +41,11 @@ class Physics {
   static constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
   static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-  Physics() = default;
+  // Room for this many live colliders from the start (a pointer each), so that pieces going live
+  // in the middle of a run do not grow the list; more are allowed, and grow it.
+  static constexpr std::size_t kReservedColliders = 1024;
+
+  Physics() { colliders_.reserve(kReservedColliders); }
   ~Physics();
   Physics(const Physics&) = delete;
   Physics& operator=(const Physics&) = delete;

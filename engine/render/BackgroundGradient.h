@@ -25,6 +25,7 @@ class BackgroundGradient : public Component {
   void OnDisable() override { RenderLists::Current().backgroundGradients.Remove(*this); }
 
  private:
+  RenderListSeat<BackgroundGradient> seat_;
   Color top_ = Color::White();
   Color bottom_ = Color::White();
 };

@@ -17,6 +17,7 @@
 #include "engine/math/Math.h"
 #include "engine/render/Plane.h"
 #include "engine/render/Ray.h"
+#include "engine/render/RenderLists.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -89,6 +90,7 @@ class Camera : public Component {
   }
 
  private:
+  RenderListSeat<Camera> seat_;
   float fieldOfView_ = 60.f;
   float minimumAspect_ = 0.f;
   float near_ = 0.3f;

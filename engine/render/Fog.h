@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/math/Math.h"
+#include "engine/render/RenderLists.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -45,6 +46,7 @@ class Fog : public Component {
   void OnDisable() override;
 
  private:
+  RenderListSeat<Fog> seat_;
   Settings pending_;
   Settings applied_;
 };

@@ -24,6 +24,7 @@ class Glow : public Component {
   void OnDisable() override { RenderLists::Current().glows.Remove(*this); }
 
  private:
+  RenderListSeat<Glow> seat_;
   float intensity_ = 1.f;
   Color color_ = Color::White();
   float radius_ = 0.5f;

@@ -23,6 +23,18 @@ void Bracket(const Key* keys, std::size_t count, float t, std::size_t& lo, std::
   }
   lo = hi = count - 1, f = 0.f;
 }
+
+// Sorts keys by time, keys of equal time keeping their order. An insertion sort: there are at
+// most kMaxKeys of them, and std::stable_sort would take a buffer from the heap.
+template <class Key>
+void SortByTime(Key* keys, std::size_t count) {
+  for (std::size_t i = 1; i < count; ++i) {
+    const Key key = keys[i];
+    std::size_t j = i;
+    for (; j > 0 && key.time < keys[j - 1].time; --j) keys[j] = keys[j - 1];
+    keys[j] = key;
+  }
+}
 }  // namespace
 
 Gradient Gradient::Constant(const Color& c) {
@@ -40,11 +52,8 @@ void Gradient::SetKeys(const GradientColorKey* colors, std::size_t colorCount,
   alphaCount_ = std::min(alphaCount, kMaxKeys);
   std::copy_n(colors, colorCount_, colors_.begin());
   std::copy_n(alphas, alphaCount_, alphas_.begin());
-  const auto byTime = [](const auto& a, const auto& b) { return a.time < b.time; };
-  std::stable_sort(colors_.begin(), colors_.begin() + static_cast<std::ptrdiff_t>(colorCount_),
-                   byTime);
-  std::stable_sort(alphas_.begin(), alphas_.begin() + static_cast<std::ptrdiff_t>(alphaCount_),
-                   byTime);
+  SortByTime(colors_.data(), colorCount_);
+  SortByTime(alphas_.data(), alphaCount_);
 }
 
 Color Gradient::Evaluate(float t) const {

@@ -57,6 +57,7 @@ class Image : public Component {
   void OnDisable() override { RenderLists::Current().images.Remove(*this); }
 
  private:
+  RenderListSeat<Image> seat_;
   Color color_ = Color::White();
   std::string sprite_;
   Color outlineColor_ = Color::Black();

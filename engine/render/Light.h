@@ -26,6 +26,7 @@ class Light : public Component {
   void OnDisable() override { RenderLists::Current().lights.Remove(*this); }
 
  private:
+  RenderListSeat<Light> seat_;
   Color color_ = Color::White();
   float intensity_ = 1.f;
   Color ambient_{0.4f, 0.4f, 0.4f, 1.f};

@@ -32,6 +32,24 @@ std::shared_ptr<Material> Material::Clone() const {
   return copy;
 }
 
+void Material::CopyFrom(const Material& source) {
+  if (&source == this) return;
+  name_.assign(source.name_);
+  name_.append(" (Instance)");
+  shader_.assign(source.shader_);
+  color_ = source.color_;
+  colors_.assign(source.colors_.begin(), source.colors_.end());
+  floats_.assign(source.floats_.begin(), source.floats_.end());
+  enableInstancing_ = source.enableInstancing_;
+  transparent_ = source.transparent_;
+  mainTexture_.assign(source.mainTexture_);
+  mainTextureOffset_ = source.mainTextureOffset_;
+  mainTextureScale_ = source.mainTextureScale_;
+  emissionColor_ = source.emissionColor_;
+  emission_ = source.emission_;
+  Changed();
+}
+
 void Material::SetShader(std::string shader) {
   if (shader == shader_) return;
   shader_ = std::move(shader);

@@ -30,6 +30,10 @@ class Material {
   // A new material with every value of this one (a fresh id and version history), named
   // "<name> (Instance)" so that it is recognisable in traces.
   std::shared_ptr<Material> Clone() const;
+  // Takes every value of source as Clone would (the name too), keeping its own id; counts as a
+  // change. Reuses this material's memory, so refreshing a copy allocates nothing once it has
+  // held the values once.
+  void CopyFrom(const Material& source);
 
   // Process-unique, never reused; a stable batch key and sort key for the renderer.
   std::uint64_t id() const { return id_; }

@@ -26,6 +26,7 @@ class MeshRenderer : public Renderer {
   void OnDisable() override { RenderLists::Current().meshRenderers.Remove(*this); }
 
  private:
+  RenderListSeat<MeshRenderer> seat_;
   Mesh mesh_;
 };
 

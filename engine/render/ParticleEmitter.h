@@ -22,6 +22,7 @@
 #include "engine/render/ColorRange.h"
 #include "engine/render/FloatRange.h"
 #include "engine/render/Gradient.h"
+#include "engine/render/RenderLists.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -132,6 +133,7 @@ class ParticleEmitter : public Component {
 
   std::size_t capacity_;
   std::vector<Particle> particles_;
+  RenderListSeat<ParticleEmitter> seat_;
 };
 
 }  // namespace engine

@@ -5,11 +5,17 @@
 //
 // There is one set, for the World of the process (one exists at a time): a World's teardown
 // disables every component, which leaves the lists empty for the next one.
+//
+// Every render component holds a seat in its list from construction to destruction (a
+// RenderListSeat member): the list keeps room for all the components of its type that exist, so
+// joining it when one goes live — a pooled piece taken out in the middle of a run — never
+// allocates.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -45,6 +51,12 @@ class RenderList {
   // The earliest created, or null.
   T* first() const { return items_.empty() ? nullptr : items_.front(); }
 
+  // A component of this type was made, or is gone (see RenderListSeat).
+  void TakeSeat() {
+    if (++seats_ > items_.capacity()) items_.reserve(std::max(seats_, 2 * items_.capacity()));
+  }
+  void LeaveSeat() { --seats_; }
+
  private:
   using Iterator = typename std::vector<T*>::iterator;
   Iterator LowerBound(std::uint64_t index) {
@@ -57,6 +69,7 @@ class RenderList {
   }
 
   std::vector<T*> items_;
+  std::size_t seats_ = 0;
 };
 
 struct RenderLists {
@@ -74,6 +87,45 @@ struct RenderLists {
 
   // The lists of the current World.
   static RenderLists& Current();
+
+  // The list of components of type T.
+  template <class T>
+  RenderList<T>& Of() {
+    if constexpr (std::is_same_v<T, MeshRenderer>) {
+      return meshRenderers;
+    } else if constexpr (std::is_same_v<T, SpriteRenderer>) {
+      return spriteRenderers;
+    } else if constexpr (std::is_same_v<T, TextLabel>) {
+      return textLabels;
+    } else if constexpr (std::is_same_v<T, Image>) {
+      return images;
+    } else if constexpr (std::is_same_v<T, RibbonTrail>) {
+      return ribbonTrails;
+    } else if constexpr (std::is_same_v<T, ParticleEmitter>) {
+      return particleEmitters;
+    } else if constexpr (std::is_same_v<T, Glow>) {
+      return glows;
+    } else if constexpr (std::is_same_v<T, Camera>) {
+      return cameras;
+    } else if constexpr (std::is_same_v<T, Light>) {
+      return lights;
+    } else if constexpr (std::is_same_v<T, Fog>) {
+      return fogs;
+    } else {
+      static_assert(std::is_same_v<T, BackgroundGradient>, "not a render component");
+      return backgroundGradients;
+    }
+  }
+};
+
+// A render component's seat in its list, held as a member for the component's whole life.
+template <class T>
+class RenderListSeat {
+ public:
+  RenderListSeat() { RenderLists::Current().Of<T>().TakeSeat(); }
+  ~RenderListSeat() { RenderLists::Current().Of<T>().LeaveSeat(); }
+  RenderListSeat(const RenderListSeat&) = delete;
+  RenderListSeat& operator=(const RenderListSeat&) = delete;
 };
 
 }  // namespace engine

@@ -11,10 +11,23 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
 
 const std::shared_ptr<Material>& Renderer::material() {
   if (!ownsMaterial_) {
-    material_ = material_ ? material_->Clone() : Material::Create("Default (Instance)");
+    if (!material_) {
+      ownCopy_ = Material::Create("Default (Instance)");
+    } else if (ownCopy_ && ownCopy_.use_count() == 1 && ownCopy_ != material_) {
+      // Nobody else holds the last copy (a tween that wrote to it is done): refill it.
+      ownCopy_->CopyFrom(*material_);
+    } else {
+      ownCopy_ = material_->Clone();
+    }
+    material_ = ownCopy_;
     ownsMaterial_ = true;
   }
   return material_;
+}
+
+void Renderer::PrepareOwnMaterial() {
+  if (ownsMaterial_ || (ownCopy_ && ownCopy_.use_count() == 1)) return;
+  ownCopy_ = material_ ? material_->Clone() : Material::Create("Default (Instance)");
 }
 
 Bounds Renderer::worldBounds() const {

@@ -9,6 +9,10 @@
 //    or a fresh white material when there is none) and installs it as the renderer's material;
 //    later calls return that same copy. From then on the renderer no longer follows the material it
 //    was cloned from, and no other renderer follows its copy. SetSharedMaterial drops the copy.
+//  - The renderer keeps the copy it made, though: when material() copies again after a
+//    SetSharedMaterial and nothing else holds the old copy, the values go into that same object
+//    instead of a new one. PrepareOwnMaterial makes the copy at build time, so that a renderer the
+//    game recolours on its own never allocates one during play.
 //
 // The visible flag is the component's enabled flag under its own name: a hidden renderer is simply
 // a disabled component, and it is drawn only when it is live (enabled and its object active).
@@ -30,6 +34,9 @@ class Renderer : public Component {
   const std::shared_ptr<Material>& material();
   // True once material() has made the copy and until a SetSharedMaterial replaces it.
   bool hasOwnMaterial() const { return ownsMaterial_; }
+  // Makes the copy the next material() call installs (see the header comment); the renderer goes
+  // on drawing with its shared material until then.
+  void PrepareOwnMaterial();
 
   bool visible() const { return enabled(); }
   void SetVisible(bool visible) { SetEnabled(visible); }
@@ -50,6 +57,7 @@ class Renderer : public Component {
 
  private:
   std::shared_ptr<Material> material_;
+  std::shared_ptr<Material> ownCopy_;  // the copy material() made, kept for reuse
   bool ownsMaterial_ = false;
   bool castShadows_ = false;
   bool receiveShadows_ = false;

@@ -19,6 +19,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/render/Gradient.h"
+#include "engine/render/RenderLists.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -109,6 +110,7 @@ class RibbonTrail : public Component {
   std::vector<Point> ring_;
   std::size_t head_ = 0;  // index of the oldest point
   std::size_t count_ = 0;
+  RenderListSeat<RibbonTrail> seat_;
 };
 
 }  // namespace engine

@@ -34,6 +34,7 @@ class SpriteRenderer : public Renderer {
   void OnDisable() override { RenderLists::Current().spriteRenderers.Remove(*this); }
 
  private:
+  RenderListSeat<SpriteRenderer> seat_;
   std::string sprite_;
   Color color_ = Color::White();
   bool flipX_ = false;

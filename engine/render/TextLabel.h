@@ -5,8 +5,10 @@
 // past the ends); the renderer clamps when it draws.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/math/Math.h"
@@ -21,12 +23,19 @@ enum class TextVerticalAlignment { Top, Middle, Bottom };
 
 class TextLabel : public Component {
  public:
-  TextLabel() = default;
+  // Room the text has from the start, so that a label whose text keeps changing (a score, a
+  // floating "+3") does not allocate as it does; a longer text makes the room grow once.
+  static constexpr std::size_t kTextRoom = 31;
+
+  TextLabel() { text_.reserve(kTextRoom); }
   explicit TextLabel(std::string text, bool screenSpace = false)
-      : text_(std::move(text)), screenSpace_(screenSpace) {}
+      : text_(std::move(text)), screenSpace_(screenSpace) {
+    text_.reserve(kTextRoom);
+  }
 
   const std::string& text() const { return text_; }
-  void SetText(std::string text) { text_ = std::move(text); }
+  // Copies into the label's own room.
+  void SetText(std::string_view text) { text_.assign(text); }
 
   Color color() const { return color_; }
   void SetColor(const Color& c) { color_ = c; }
@@ -69,6 +78,7 @@ class TextLabel : public Component {
   void OnDisable() override { RenderLists::Current().textLabels.Remove(*this); }
 
  private:
+  RenderListSeat<TextLabel> seat_;
   std::string text_;
   Color color_ = Color::White();
   float fontSize_ = 1.f;

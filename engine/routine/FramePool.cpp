@@ -1,6 +1,8 @@
 #include "engine/routine/FramePool.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -13,6 +15,8 @@ constexpr std::size_t kClasses = 64;  // up to 4 KiB
 
 struct FreeLists {
   std::array<std::vector<void*>, kClasses> lists;
+  std::array<std::size_t, kClasses> made{};  // blocks of each class taken from the heap
+  std::uint64_t fromHeap = 0;                // every block taken from the heap, pooled or not
   ~FreeLists() {
     for (auto& list : lists)
       for (void* block : list) ::operator delete(block);
@@ -45,13 +49,21 @@ constexpr bool kPooling = true;
 
 void* FramePool::Allocate(std::size_t size) {
   const std::size_t c = ClassOf(size);
-  if (!kPooling || c == 0 || c >= kClasses) return ::operator new(size);
-  auto& list = Lists().lists[c];
+  FreeLists& all = Lists();
+  if (!kPooling || c == 0 || c >= kClasses) {
+    ++all.fromHeap;
+    return ::operator new(size);
+  }
+  auto& list = all.lists[c];
   if (!list.empty()) {
     void* block = list.back();
     list.pop_back();
     return block;
   }
+  // The free list keeps room for every block of its class, so releasing one never allocates.
+  const std::size_t made = ++all.made[c];
+  if (list.capacity() < made) list.reserve(std::max(made, 2 * list.capacity()));
+  ++all.fromHeap;
   return ::operator new(c* kGranule);
 }
 
@@ -62,6 +74,14 @@ void FramePool::Release(void* block, std::size_t size) {
     return;
   }
   Lists().lists[c].push_back(block);
+}
+
+bool FramePool::pooling() {
+  return kPooling;
+}
+
+std::uint64_t FramePool::heapBlocks() {
+  return Lists().fromHeap;
 }
 
 std::size_t FramePool::freeBlocks() {

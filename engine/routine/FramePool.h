@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace engine {
 
@@ -14,6 +15,11 @@ class FramePool {
   static void Release(void* block, std::size_t size);
   // Blocks waiting for reuse (for tests and benchmarks).
   static std::size_t freeBlocks();
+  // False under AddressSanitizer: every frame then goes to the heap and back, so that a routine
+  // used after its end is caught.
+  static bool pooling();
+  // Blocks taken from the heap so far (every frame, when not pooling).
+  static std::uint64_t heapBlocks();
 };
 
 }  // namespace engine

@@ -18,7 +18,14 @@ RoutineScheduler::~RoutineScheduler() {
 RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
   Routine::Handle h = routine.Release();
   if (!h) return {};
-  auto entry = std::make_unique<Entry>();
+  std::unique_ptr<Entry> entry;
+  if (spare_.empty()) {
+    entry = std::make_unique<Entry>();
+  } else {
+    entry = std::move(spare_.back());
+    spare_.pop_back();
+    *entry = Entry{};
+  }
   entry->id = nextId_++;
   entry->handle = h;
   entry->owner = owner;
@@ -30,6 +37,12 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
   --depth_;
   Compact();
   return handle;
+}
+
+void RoutineScheduler::Reserve(std::size_t routines) {
+  entries_.reserve(routines);
+  spare_.reserve(routines);
+  while (entries_.size() + spare_.size() < routines) spare_.push_back(std::make_unique<Entry>());
 }
 
 RoutineScheduler::Entry* RoutineScheduler::Find(std::uint64_t id) const {
@@ -219,7 +232,16 @@ void RoutineScheduler::StepEndOfFrame() {
 
 void RoutineScheduler::Compact() {
   if (depth_ > 0) return;
-  std::erase_if(entries_, [](const auto& e) { return e->done; });
+  // The live ones keep their order; the finished ones' records go back to the spares.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i]->done) {
+      spare_.push_back(std::move(entries_[i]));
+    } else if (kept++ != i) {
+      entries_[kept - 1] = std::move(entries_[i]);
+    }
+  }
+  entries_.resize(kept);
 }
 
 }  // namespace engine

@@ -21,6 +21,9 @@ class RoutineScheduler {
 
   // Starts the routine (its first step runs now). owner may be null for a free routine.
   RoutineHandle Start(Routine routine, Component* owner);
+  // Makes room for this many routines running at once, so that starting them allocates nothing
+  // (the records of finished routines are kept for reuse in any case).
+  void Reserve(std::size_t routines);
   void Stop(RoutineHandle handle);
   void StopAll(const Component* owner);
   void StopEverything();
@@ -68,6 +71,7 @@ class RoutineScheduler {
 
   const Time& time_;
   std::vector<std::unique_ptr<Entry>> entries_;
+  std::vector<std::unique_ptr<Entry>> spare_;  // records of finished routines, ready for reuse
   std::uint64_t nextId_ = 1;
   Entry* running_ = nullptr;
   bool inEndPhase_ = false;

@@ -25,6 +25,15 @@ GameObject& Instantiate(const Template& t, const Vec3& position, const Quat& rot
   return root;
 }
 
+GameObject& InstantiateInactive(const Template& t, Transform* parent) {
+  SceneManager& scenes = World::Current().scenes();
+  scenes.BeginBatch();
+  GameObject& root = t.builder()(parent);
+  root.SetActive(false);  // inside the batch: the creation step finds it inactive and waits
+  scenes.EndBatch();
+  return root;
+}
+
 void Destroy(GameObject* object) {
   if (object) World::Current().scenes().Destroy(*object);
 }

@@ -27,6 +27,12 @@ GameObject& Instantiate(const Template& t, Transform* parent = nullptr);
 GameObject& Instantiate(const Template& t, const Vec3& position, const Quat& rotation,
                         Transform* parent = nullptr);
 
+// Clones a template with its root inactive: the tree is built, but nothing of it wakes up (no
+// Awake, no OnEnable) until the root is first activated, when every component goes through the
+// creation step a fresh clone would have had at that moment. Pools build their spares with it, so
+// that taking one later costs no allocation and behaves as cloning right then would.
+GameObject& InstantiateInactive(const Template& t, Transform* parent = nullptr);
+
 // Destroys the object (and its children) at the end of the frame.
 void Destroy(GameObject* object);
 // Marks a root object to survive scene loads.

@@ -54,6 +54,8 @@ class Transform {
   void SetParent(Transform* p, bool keepWorld = true);
   const std::vector<Transform*>& children() const { return children_; }
   std::size_t childCount() const { return children_.size(); }
+  // Makes room for this many children, so that parenting up to them allocates nothing.
+  void ReserveChildren(std::size_t count) { children_.reserve(count); }
   Transform* GetChild(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
   // The first direct child with this name, or a path of names separated by '/'.
   Transform* Find(std::string_view path) const;

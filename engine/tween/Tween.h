@@ -4,11 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "engine/math/Math.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/ShakeSequence.h"
+#include "engine/tween/TweenCallback.h"
 #include "engine/tween/TweenHandle.h"
 #include "engine/tween/TweenManager.h"
 
@@ -28,12 +28,12 @@ class Tween {
 
   // What it writes.
   Kind kind = Kind::Call;
-  std::function<float()> getFloat;
-  std::function<void(float)> setFloat;
-  std::function<Vec3()> getVec3;
-  std::function<void(const Vec3&)> setVec3;
-  std::function<Color()> getColor;
-  std::function<void(const Color&)> setColor;
+  TweenCallback<float()> getFloat;
+  TweenCallback<void(float)> setFloat;
+  TweenCallback<Vec3()> getVec3;
+  TweenCallback<void(const Vec3&)> setVec3;
+  TweenCallback<Color()> getColor;
+  TweenCallback<void(const Color&)> setColor;
   Vec4 endValue{0.f};  // as given: absolute, or an offset when relative
   RotateMode rotateMode = RotateMode::Fast;
   ShakeSequence shake;
@@ -51,9 +51,9 @@ class Tween {
   const void* target = nullptr;
   std::uint64_t linkId = 0;   // 0: none
   std::uint64_t boundId = 0;  // 0: none
-  std::function<void()> onUpdate;
-  std::function<void()> onStepComplete;
-  std::function<void()> onComplete;
+  TweenCallback<void()> onUpdate;
+  TweenCallback<void()> onStepComplete;
+  TweenCallback<void()> onComplete;
 
   // Where it stands.
   std::uint32_t generation = 0;

@@ -98,17 +98,17 @@ TweenHandle TweenHandle::BindTo(const GameObject& object) const {
   return *this;
 }
 
-TweenHandle TweenHandle::OnUpdate(std::function<void()> callback) const {
+TweenHandle TweenHandle::OnUpdate(TweenCallback<void()> callback) const {
   if (Tween* t = Get()) t->onUpdate = std::move(callback);
   return *this;
 }
 
-TweenHandle TweenHandle::OnStepComplete(std::function<void()> callback) const {
+TweenHandle TweenHandle::OnStepComplete(TweenCallback<void()> callback) const {
   if (Tween* t = Get()) t->onStepComplete = std::move(callback);
   return *this;
 }
 
-TweenHandle TweenHandle::OnComplete(std::function<void()> callback) const {
+TweenHandle TweenHandle::OnComplete(TweenCallback<void()> callback) const {
   if (Tween* t = Get()) t->onComplete = std::move(callback);
   return *this;
 }

@@ -13,9 +13,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "engine/tween/Ease.h"
+#include "engine/tween/TweenCallback.h"
 
 namespace engine {
 
@@ -71,11 +71,11 @@ class TweenHandle {
   TweenHandle BindTo(const GameObject& object) const;
 
   // Runs after every write of the value: once a frame, and at each loop end the frame passes.
-  TweenHandle OnUpdate(std::function<void()> callback) const;
+  TweenHandle OnUpdate(TweenCallback<void()> callback) const;
   // Runs at every loop end, the last one included, right after that loop's end value is written.
-  TweenHandle OnStepComplete(std::function<void()> callback) const;
+  TweenHandle OnStepComplete(TweenCallback<void()> callback) const;
   // Runs once when the last loop has ended (or on Kill(true)).
-  TweenHandle OnComplete(std::function<void()> callback) const;
+  TweenHandle OnComplete(TweenCallback<void()> callback) const;
 
   friend bool operator==(const TweenHandle&, const TweenHandle&) = default;
 

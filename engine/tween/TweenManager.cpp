@@ -28,6 +28,19 @@ Tween* TweenManager::Find(std::uint32_t index, std::uint32_t generation) const {
   return t->alive && t->generation == generation ? t : nullptr;
 }
 
+void TweenManager::Reserve(std::size_t tweens) {
+  // Dead entries stay in the creation order until half of it is dead.
+  order_.reserve(2 * tweens);
+  free_.reserve(tweens);
+  freedWhileBusy_.reserve(tweens);
+  slots_.reserve(tweens);
+  // The new slots are handed out lowest index first, as growing would have.
+  const std::size_t first = slots_.size();
+  while (slots_.size() < tweens) slots_.push_back(std::make_unique<Tween>());
+  for (std::size_t i = slots_.size(); i > first; --i)
+    free_.push_back(static_cast<std::uint32_t>(i - 1));
+}
+
 TweenHandle TweenManager::Create(Tween*& out) {
   std::uint32_t index;
   if (!free_.empty()) {
@@ -50,7 +63,7 @@ TweenHandle TweenManager::Create(Tween*& out) {
   return TweenHandle(this, index, t.generation);
 }
 
-TweenHandle TweenManager::To(std::function<float()> getter, std::function<void(float)> setter,
+TweenHandle TweenManager::To(TweenCallback<float()> getter, TweenCallback<void(float)> setter,
                              float endValue, float duration) {
   Tween* t;
   TweenHandle h = Create(t);
@@ -62,7 +75,7 @@ TweenHandle TweenManager::To(std::function<float()> getter, std::function<void(f
   return h;
 }
 
-TweenHandle TweenManager::To(std::function<Vec3()> getter, std::function<void(const Vec3&)> setter,
+TweenHandle TweenManager::To(TweenCallback<Vec3()> getter, TweenCallback<void(const Vec3&)> setter,
                              const Vec3& endValue, float duration) {
   Tween* t;
   TweenHandle h = Create(t);
@@ -74,8 +87,8 @@ TweenHandle TweenManager::To(std::function<Vec3()> getter, std::function<void(co
   return h;
 }
 
-TweenHandle TweenManager::To(std::function<Color()> getter,
-                             std::function<void(const Color&)> setter, const Color& endValue,
+TweenHandle TweenManager::To(TweenCallback<Color()> getter,
+                             TweenCallback<void(const Color&)> setter, const Color& endValue,
                              float duration) {
   Tween* t;
   TweenHandle h = Create(t);
@@ -87,8 +100,8 @@ TweenHandle TweenManager::To(std::function<Color()> getter,
   return h;
 }
 
-TweenHandle TweenManager::ToAlpha(std::function<Color()> getter,
-                                  std::function<void(const Color&)> setter, float endAlpha,
+TweenHandle TweenManager::ToAlpha(TweenCallback<Color()> getter,
+                                  TweenCallback<void(const Color&)> setter, float endAlpha,
                                   float duration) {
   Tween* t;
   TweenHandle h = Create(t);
@@ -100,8 +113,8 @@ TweenHandle TweenManager::ToAlpha(std::function<Color()> getter,
   return h;
 }
 
-TweenHandle TweenManager::ToEuler(std::function<Vec3()> getter,
-                                  std::function<void(const Vec3&)> setter, const Vec3& endEuler,
+TweenHandle TweenManager::ToEuler(TweenCallback<Vec3()> getter,
+                                  TweenCallback<void(const Vec3&)> setter, const Vec3& endEuler,
                                   float duration, RotateMode mode) {
   Tween* t;
   TweenHandle h = Create(t);
@@ -114,8 +127,8 @@ TweenHandle TweenManager::ToEuler(std::function<Vec3()> getter,
   return h;
 }
 
-TweenHandle TweenManager::Shake(std::function<Vec3()> getter,
-                                std::function<void(const Vec3&)> setter, float duration,
+TweenHandle TweenManager::Shake(TweenCallback<Vec3()> getter,
+                                TweenCallback<void(const Vec3&)> setter, float duration,
                                 const Vec3& strength, int vibrato, float randomness, bool fadeOut) {
   Tween* t;
   TweenHandle h = Create(t);
@@ -134,11 +147,11 @@ TweenHandle TweenManager::Shake(std::function<Vec3()> getter,
 }
 
 TweenHandle TweenManager::VirtualFloat(float from, float to, float duration,
-                                       std::function<void(float)> onValue) {
+                                       TweenCallback<void(float)> onValue) {
   return To([from] { return from; }, std::move(onValue), to, duration);
 }
 
-TweenHandle TweenManager::DelayedCall(float delay, std::function<void()> callback,
+TweenHandle TweenManager::DelayedCall(float delay, TweenCallback<void()> callback,
                                       bool unscaledTime) {
   Tween* t;
   TweenHandle h = Create(t);
@@ -150,7 +163,7 @@ TweenHandle TweenManager::DelayedCall(float delay, std::function<void()> callbac
 }
 
 bool TweenManager::Fire(const Tween& t, std::uint32_t generation,
-                        const std::function<void()>& callback) {
+                        const TweenCallback<void()>& callback) {
   if (callback) callback();
   return t.alive && t.generation == generation;
 }

@@ -22,7 +22,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,32 +48,32 @@ class TweenManager {
   const Time& time() const { return time_; }
 
   // A tween of any float, vector or colour property through its getter and setter.
-  TweenHandle To(std::function<float()> getter, std::function<void(float)> setter, float endValue,
+  TweenHandle To(TweenCallback<float()> getter, TweenCallback<void(float)> setter, float endValue,
                  float duration);
-  TweenHandle To(std::function<Vec3()> getter, std::function<void(const Vec3&)> setter,
+  TweenHandle To(TweenCallback<Vec3()> getter, TweenCallback<void(const Vec3&)> setter,
                  const Vec3& endValue, float duration);
-  TweenHandle To(std::function<Color()> getter, std::function<void(const Color&)> setter,
+  TweenHandle To(TweenCallback<Color()> getter, TweenCallback<void(const Color&)> setter,
                  const Color& endValue, float duration);
   // Only the alpha of a colour changes; r, g and b are read afresh at every write, so other code
   // may recolour the property meanwhile.
-  TweenHandle ToAlpha(std::function<Color()> getter, std::function<void(const Color&)> setter,
+  TweenHandle ToAlpha(TweenCallback<Color()> getter, TweenCallback<void(const Color&)> setter,
                       float endAlpha, float duration);
   // Euler angles in degrees, interpolated angle by angle as the mode says.
-  TweenHandle ToEuler(std::function<Vec3()> getter, std::function<void(const Vec3&)> setter,
+  TweenHandle ToEuler(TweenCallback<Vec3()> getter, TweenCallback<void(const Vec3&)> setter,
                       const Vec3& endEuler, float duration, RotateMode mode = RotateMode::Fast);
   // Shakes a position around the value it has at the start and puts it back there at the end.
   // strength: largest offset on each axis; vibrato: swings per second; randomness: degrees (0 to
   // 180) a swing may turn away from straight back; fadeOut: the swings shrink to nothing. The ease
   // is Linear unless set otherwise.
-  TweenHandle Shake(std::function<Vec3()> getter, std::function<void(const Vec3&)> setter,
+  TweenHandle Shake(TweenCallback<Vec3()> getter, TweenCallback<void(const Vec3&)> setter,
                     float duration, const Vec3& strength, int vibrato = 10, float randomness = 90.f,
                     bool fadeOut = true);
   // A float that belongs to nobody, from `from` to `to`; onValue receives every value.
   TweenHandle VirtualFloat(float from, float to, float duration,
-                           std::function<void(float)> onValue);
+                           TweenCallback<void(float)> onValue);
   // Calls callback once `delay` seconds have passed on the chosen clock (it is a tween of that
   // duration whose OnComplete is the callback, so it can be killed, paused and sped up).
-  TweenHandle DelayedCall(float delay, std::function<void()> callback, bool unscaledTime = false);
+  TweenHandle DelayedCall(float delay, TweenCallback<void()> callback, bool unscaledTime = false);
 
   // Kills every tween whose target is target (none for a null target); returns how many.
   int Kill(const void* target, bool complete = false);
@@ -83,6 +82,8 @@ class TweenManager {
   void KillLinked(std::uint64_t objectId);
   bool IsTweening(const void* target) const;
   int activeCount() const { return activeCount_; }
+  // Makes room for this many tweens at once, so that creating them allocates nothing.
+  void Reserve(std::size_t tweens);
   // Kills everything silently and, outside Update, gives the pool's memory back.
   void Clear();
 
@@ -104,7 +105,7 @@ class TweenManager {
   TweenHandle Create(Tween*& out);
   void Advance(Entry entry, float dt);
   // Calls one of t's callbacks; false when the tween did not survive it.
-  bool Fire(const Tween& t, std::uint32_t generation, const std::function<void()>& callback);
+  bool Fire(const Tween& t, std::uint32_t generation, const TweenCallback<void()>& callback);
   // Jumps to the final value, fires OnUpdate and OnComplete, and ends the tween.
   void Complete(std::uint32_t index);
   void Release(Tween& t, std::uint32_t index);

@@ -36,6 +36,8 @@ void TrailGravity::OnEnable() {
 
   transform().SetLocalPosition({0.f, 0.f, 0.f});
   transform().SetRotation(engine::Quat(1.f, 0.f, 0.f, 0.f));
+  // The spin carried the head away last time; the ribbon records from here until it spins again.
+  if (trail) trail->transform().SetLocalPosition({0.f, 0.f, 0.f});
   if (!toRotate || !toFollow) return;
   toRotate->SetLocalPosition({0.f, 0.f, 0.f});
   toRotate->SetLocalEulerAngles({0.f, 0.f, 0.f});
@@ -67,6 +69,10 @@ void TrailGravity::OnEnable() {
       .SetLink(gameObject())
       .SetEase(engine::Ease::Linear)
       .SetLoops(-1, engine::LoopType::Incremental);
+}
+
+void TrailGravity::OnDisable() {
+  if (toRotate) world().tweens().Kill(toRotate);
 }
 
 void TrailGravity::BeginSpin(const engine::Vec3& start, const engine::Vec3& end) {

@@ -20,7 +20,11 @@ class TrailGravity : public engine::Component {
   // Carried by the pivot; the trail's head follows it.
   engine::Transform* toFollow = nullptr;
 
+  // Starts from rest: the pivot and the ribbon's head back where the template puts them, a fresh
+  // random spin (a trail is pooled, so it may be the same trail's second life).
   void OnEnable() override;
+  // Stops the spin.
+  void OnDisable() override;
   // Start colour and both gradients from the ball's material colour, fading out along the trail.
   void UpdateColor();
 

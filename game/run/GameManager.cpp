@@ -113,6 +113,10 @@ void GameManager::Awake() {
   if (!isRaceMode) numOfRacer = 0;
   // ...so the run starts with no bot ranked.
   listBots.clear();
+
+  // Everything the run will hand out is made now, with the scene, rather than while it plays.
+  if (PoolManager* pool = PoolManager::instance.get()) pool->Prepare(PiecesOutAtOnce());
+  if (!isRaceMode) BuildComboTrails(ComboTrailsToBuild());
 }
 
 void GameManager::Start() {
@@ -321,6 +325,7 @@ float GameManager::ratioSpeed() {
 }
 
 void GameManager::Update() {
+  if (!brokenComboTrails_.empty()) PutBackComboTrails();
   float progress = BallZ() / targetPosZ;  // 0 while the finish is not known (+infinity)
   if (!std::isfinite(progress)) progress = 0.f;
   MenuManager::DOFillValue(progress);

@@ -16,6 +16,7 @@
 #include "engine/scene/Template.h"
 #include "engine/tween/TweenHandle.h"
 #include "game/core/COLOR.h"
+#include "game/track/PoolManager.h"
 
 #ifndef PRISMHOP_FLAT
 #define PRISMHOP_FLAT 1
@@ -172,6 +173,8 @@ class GameManager : public engine::Component {
   static float RatioWidthFor(float pixelWidth, float dpi);
 
   // ---- Track -----------------------------------------------------------------------------------
+  // The fill keeps laying until some gate lies this far ahead of the ball (world units).
+  static constexpr float kTrackAhead = 80.f;
   // Gates after the first one, and rows per section, for the current level.
   int numOfSwitcher() const;
   int numBetweenSwitcher() const;
@@ -181,6 +184,12 @@ class GameManager : public engine::Component {
   void SpawnPlatforms();
   // The fill: lays rows and gates until a gate lies far enough ahead of the ball.
   void OnDespawnPlatform();
+  // The most platforms, gates and gate explosions a run of the current level has out at once, so
+  // that the pool can hold them from the start.
+  PoolManager::Pieces PiecesOutAtOnce() const;
+  // The combo trails a run of the current level makes up front (a combo longer than that makes
+  // more during the run).
+  int ComboTrailsToBuild() const;
 
   // ---- Combo, points, diamonds -----------------------------------------------------------------
   void OnCombo();
@@ -220,6 +229,11 @@ class GameManager : public engine::Component {
   // OnCombo's steps: a trail on the ball per combo step, and the race variant's speed burst, which
   // eases back once it peaks.
   void AttachComboTrail();
+  // Combo trails are pooled per run: built asleep with the scene, woken on the ball by a combo
+  // step, and put back when the combo breaks, at the start of the next frame — a broken combo's
+  // trails are still drawn in the frame that broke it, as destroyed ones would have been.
+  void BuildComboTrails(int trailsToBuild);
+  void PutBackComboTrails();
   void StartSpeedBurst();
   void EaseBackFromSpeedBurst();
   // SpawnPlatforms' steps: the row's candidate colours, each pad's colour and whether it shows,
@@ -233,6 +247,9 @@ class GameManager : public engine::Component {
   // The level the track's rules read: the stored level in the flat variant, the gate count
   // otherwise.
   int TrackLevel() const;
+
+  std::vector<engine::Ref<engine::GameObject>> spareTrails_;        // asleep, at the top level
+  std::vector<engine::Ref<engine::GameObject>> brokenComboTrails_;  // back at the next frame
 };
 
 }  // namespace game

@@ -53,12 +53,55 @@ void GameManager::OnCombo() {
 
 void GameManager::AttachComboTrail() {
   if (!trailPrefab || !player || !player->playerModel) return;
-  engine::GameObject& trail = engine::Instantiate(trailPrefab);
-  trail.SetActive(true);
+  engine::GameObject* trail = nullptr;
+  while (!trail && !spareTrails_.empty()) {
+    trail = spareTrails_.back().get();
+    spareTrails_.pop_back();
+  }
+  if (!trail) trail = &engine::InstantiateInactive(trailPrefab);
+  // It wakes at the top level, at rest, where a fresh clone would be made.
+  trail->SetActive(true);
   // Keep the world offset the trail picked when it was enabled.
-  trail.transform().SetParent(player->playerModel, true);
-  trail.transform().SetLocalPosition(engine::Vec3(0.f));
-  trails.emplace_back(&trail);
+  trail->transform().SetParent(player->playerModel, true);
+  trail->transform().SetLocalPosition(engine::Vec3(0.f));
+  trails.emplace_back(trail);
+}
+
+int GameManager::ComboTrailsToBuild() const {
+  // A combo runs over perfect marks, at most one on each row of a section but its first, and the
+  // longest combos seldom come near that: up to a cap, the rest is made when a combo gets there.
+  constexpr std::int64_t kMostBuilt = 64;
+  const std::int64_t marks =
+      static_cast<std::int64_t>(numOfSwitcher()) * std::max(0, numBetweenSwitcher() - 2);
+  return static_cast<int>(std::min(marks, kMostBuilt));
+}
+
+void GameManager::BuildComboTrails(int trailsToBuild) {
+  if (!trailPrefab || trailsToBuild <= 0) return;
+  const auto n = static_cast<std::size_t>(trailsToBuild);
+  trails.reserve(n);
+  spareTrails_.reserve(n);
+  brokenComboTrails_.reserve(n);
+  if (player && player->playerModel)
+    player->playerModel->ReserveChildren(player->playerModel->childCount() + n);
+  for (std::size_t i = 0; i < n; ++i)
+    spareTrails_.emplace_back(&engine::InstantiateInactive(trailPrefab));
+}
+
+void GameManager::PutBackComboTrails() {
+  for (const engine::Ref<engine::GameObject>& ref : brokenComboTrails_) {
+    engine::GameObject* trail = ref.get();
+    if (!trail) continue;
+    trail->SetActive(false);
+    // Back to the top level at rest, as the template builds it.
+    engine::Transform& t = trail->transform();
+    t.SetParent(nullptr, false);
+    t.SetLocalPosition(engine::Vec3(0.f));
+    t.SetLocalRotation(engine::Quat(1.f, 0.f, 0.f, 0.f));
+    t.SetLocalScale(engine::Vec3(1.f));
+    spareTrails_.push_back(ref);
+  }
+  brokenComboTrails_.clear();
 }
 
 void GameManager::StartSpeedBurst() {
@@ -132,7 +175,7 @@ void GameManager::OnMissCombo() {
   comboCount = 0;
   if (!isRaceMode) {
     for (const engine::Ref<engine::GameObject>& trail : trails)
-      if (trail) engine::Destroy(trail.get());
+      if (trail) brokenComboTrails_.push_back(trail);
     trails.clear();
   } else {
     // The race variant has no bots to surge on a missed perfect.

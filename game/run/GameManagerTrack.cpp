@@ -1,6 +1,7 @@
 // GameManager: track generation — the size of a level, and the fill that lays gates and rows of
 // platforms ahead of the ball, with their colours, gaps, lowered pads and items.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/World.h"
@@ -125,14 +126,51 @@ void GameManager::OnDespawnPlatform() {
       SpawnPlatforms();
     }
 
-    // Enough track once some gate lies more than 80 units ahead of the ball.
+    // Enough track once some gate lies more than kTrackAhead units ahead of the ball.
     const float ballZ = BallZ();
     for (Switcher* gate : pool->platformSwitchers) {
       if (gate && gate->gameObject().activeInHierarchy() &&
-          gate->transform().position().z > ballZ + 80.f)
+          gate->transform().position().z > ballZ + kTrackAhead)
         return;
     }
   }
+}
+
+// ---- What a run has out at once -----------------------------------------------------------------
+// Every retired pad asks the fill for one pass, and a pass lays a row every third time or a gate
+// with its first row. A section of nb rows (its gate's included) gives 3(nb - 1) pads back to the
+// fill but takes only 3nb - 5 passes to lay, so while the ball runs the track ahead of it grows:
+// by 2 / (3nb - 3) of what is still to be laid, until the finish is laid. Widest reach, in rows:
+// the start (a gate kTrackAhead ahead and the section it opens) plus that growth, plus one.
+
+PoolManager::Pieces GameManager::PiecesOutAtOnce() const {
+  const std::int64_t nb = std::max(2, numBetweenSwitcher());
+  const std::int64_t sections = static_cast<std::int64_t>(numOfSwitcher()) + 1;  // gates laid
+  const float pitch = RowPitch() > 0.f ? RowPitch() : 1.f;
+  const auto rows = [pitch](float distance) {
+    return static_cast<std::int64_t>(std::ceil(distance / pitch));
+  };
+  const std::int64_t levelRows = sections * nb;
+  const std::int64_t start = rows(kTrackAhead) + nb;
+  const std::int64_t toLay = std::max<std::int64_t>(0, levelRows - start);
+  const std::int64_t lead =
+      std::min(levelRows, start + (2 * toLay + 3 * nb - 4) / (3 * nb - 3)) + 1;
+  const auto over = [](std::int64_t a, std::int64_t b) { return (a + b - 1) / b; };
+
+  // Caps on what a huge stored level would make; past them the pool takes more during a run, as
+  // it always could. The track's pieces fit up to about level 300, the explosions up to 140.
+  constexpr std::int64_t kMostPlatforms = 640, kMostSwitchers = 64, kMostExplosions = 128;
+  PoolManager::Pieces p;
+  // Gates from kRetireDistance behind the ball to the end of the lead.
+  p.switchers = static_cast<int>(
+      std::min({sections, over(rows(Switcher::kRetireDistance) + lead, nb) + 1, kMostSwitchers}));
+  // Three platforms on every row but the gates', from kDespawnDistance behind to the lead.
+  p.platforms = static_cast<int>(
+      std::min(over(3 * (nb - 1) * (rows(ColorController::kDespawnDistance) + 1 + lead), nb),
+               kMostPlatforms));
+  // One explosion per gate landed on (all but the first): they stay out until the next load.
+  p.explosions = static_cast<int>(std::min(sections - 1, kMostExplosions));
+  return p;
 }
 
 // ---- Gates --------------------------------------------------------------------------------------
@@ -187,8 +225,8 @@ void GameManager::SpawnPlatforms() {
   OvUtils::Shuffle(randomPlat);
   alreadySpawnItem = false;
 
-  const std::vector<int> lanes = randomPlat;
-  for (const int lane : lanes) {
+  for (std::size_t i = 0; i < randomPlat.size(); ++i) {
+    const int lane = randomPlat[i];
     const COLOR colour = DrawPadColour(gate);
     Platform* p = pool->SpawnPlatform();
     if (!p) continue;

@@ -89,7 +89,10 @@ engine::Template Platform(const SceneConfig& config) {
     jump.transform().SetLocalScale({1.f, 0.1f, 1.f});
     GameObject& ring = Child(jump, "Ring", {0.f, 0.f, 0.f});
     ring.transform().SetLocalScale(Vec3(tile * 1.15f));
+    // The ring, the mark and the flash take colours of their own during play: their material
+    // copies are made here, with the piece.
     platform->jumpEffectRenderer = AddMesh(ring, a.ring, a.jumpRing);
+    platform->jumpEffectRenderer->PrepareOwnMaterial();
     platform->jumpEffectTransform = &jump.transform();
     jump.SetActive(false);
 
@@ -100,6 +103,7 @@ engine::Template Platform(const SceneConfig& config) {
     sprite->SetSprite("perfect");
     sprite->SetSize({1.1f, 1.1f});
     sprite->SetSharedMaterial(a.spritePerfect);
+    sprite->PrepareOwnMaterial();
     mark.AddComponent<SpritePerfect>();
     platform->spritePerfect = sprite;
     mark.SetActive(false);
@@ -107,6 +111,7 @@ engine::Template Platform(const SceneConfig& config) {
     GameObject& flash = Child(root, "PerfectFlash", {0.f, -0.45f, 0.f});
     flash.transform().SetLocalScale(Vec3(0.f));
     platform->spritePerfectEffect = AddMesh(flash, a.disc, a.perfectFlash);
+    platform->spritePerfectEffect->PrepareOwnMaterial();
     flash.SetActive(false);
 
     GameObject& diamond = Child(root, "Diamond", {0.f, 0.f, 0.f});
@@ -161,7 +166,7 @@ engine::Template Switcher(const SceneConfig& config) {
 
     GameObject& arrival = Child(root, "Arrival", {0.f, -0.6f, 0.f});
     arrival.transform().SetLocalScale({span * 0.9f, 0.05f, tile * 0.5f});
-    AddMesh(arrival, a.tile, a.arrival);
+    AddMesh(arrival, a.tile, a.arrival)->PrepareOwnMaterial();  // tinted per gate
     gate->arrival = &arrival;
     arrival.SetActive(false);
 

@@ -52,14 +52,14 @@ void TextScore::Reset() {
   tweens.Kill(&transform());
 }
 
-void TextScore::Init(engine::Vec3 pos, engine::Color c, std::string s) {
+void TextScore::Init(engine::Vec3 pos, engine::Color c, std::string_view s) {
   Reset();
   GameManager* gm = GameManager::instance.get();
   const float size = gm && gm->isFeverMode ? kFeverSize : 1.f;
   transform().SetLocalScale({size, size, size});
   gameObject().SetActive(true);
 
-  textMesh->SetText(std::move(s));
+  textMesh->SetText(s);
   textMesh->SetColor(c);
   textMesh->SetAlpha(1.f);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
@@ -24,7 +25,7 @@ class TextScore : public engine::Component {
   void OnDestroy() override;
 
   // Shows s in colour c rising from pos.
-  void Init(engine::Vec3 pos, engine::Color c, std::string s);
+  void Init(engine::Vec3 pos, engine::Color c, std::string_view s);
   // Stops every tween on the label and on the object's transform.
   void Reset();
   // A scene load sends every text back to the pool at once.

@@ -15,7 +15,6 @@
 namespace game {
 
 namespace {
-constexpr float kDespawnDistance = 12.f;
 const engine::Vec3 kRendererRestPosition{0.f, -0.83f, 0.f};
 }  // namespace
 

@@ -21,6 +21,9 @@ class Player;
 
 class ColorController : public engine::Component {
  public:
+  // A piece this far behind the ball (world units along the track) retires and asks for more.
+  static constexpr float kDespawnDistance = 12.f;
+
   // Fountain of the piece; its start colours follow the piece colour. May be absent.
   engine::ParticleEmitter* particleFountain = nullptr;
   // Fever-mode model, shown in place of the normal one while fever is on.

@@ -83,13 +83,15 @@ void Platform::CompareColor(Player* p, engine::Vec3 hitPosition) {
   HideFeverPlatform();
   Emit(GameManager::isFlatVersion ? kFlatLandingSplash : kLandingSplash);
 
-  textToSpawn = "";
+  // Built in place: the text keeps its room from one landing to the next.
+  textToSpawn.clear();
   const bool perfect = JudgePerfect(*gm, hitPosition, fever);
   if (fever) textToSpawn = "FEVER!\n";
 
   const int points = gm->AddPoint();
   runtrace::Landing("platform", hitPosition, ball, m_color, perfect ? "perfect" : "ok", points);
-  textToSpawn = textToSpawn + "+" + std::to_string(points);
+  textToSpawn += '+';
+  textToSpawn += std::to_string(points);
   SpawnScoreText();
 
   if (perfect) FlashPerfect();
@@ -138,7 +140,8 @@ bool Platform::JudgePerfect(GameManager& gm, engine::Vec3 hitPosition, bool feve
   const float window =
       kPerfectWindowPerLoss * static_cast<float>(gm.NUMBER_OF_LOSE) + kPerfectWindow;
   if (dx < window) {
-    textToSpawn = gm.GetPerfectMessage() + "\n";
+    textToSpawn = gm.GetPerfectMessage();
+    textToSpawn += '\n';
     gm.OnCombo();
     spritePerfect->gameObject().SetActive(false);
     spritePerfect->SetSharedMaterial(PerfectMaterial());

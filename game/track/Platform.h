@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/math/Math.h"
+#include "engine/render/TextLabel.h"
 #include "engine/routine/Routine.h"
 #include "game/track/ColorController.h"
 
@@ -24,6 +25,8 @@ class TextFever;
 
 class Platform : public ColorController {
  public:
+  Platform() { textToSpawn.reserve(engine::TextLabel::kTextRoom); }
+
   // Renderer of the fever look; off after a fever landing, on again when the platform is disabled.
   engine::Renderer* feverPlatformRendener = nullptr;
   // The gate whose section this platform belongs to (a pooled piece: never destroyed).

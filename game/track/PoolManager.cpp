@@ -1,5 +1,6 @@
 #include "game/track/PoolManager.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/core/World.h"
@@ -7,6 +8,7 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "game/core/EventManager.h"
 #include "game/persistence/OvUtils.h"
 #include "game/run/GameManager.h"
 #include "game/scoring/TextScore.h"
@@ -20,16 +22,35 @@ namespace {
 const engine::Vec3 kSplashLocalPosition{0.f, -0.77f, 0.f};
 const engine::Vec3 kRendererLocalPosition{0.f, -0.83f, 0.f};
 
-// A pooled object: cloned at the top level, put away at once and kept across scene loads.
-template <class T>
-T* MakePooled(const engine::Template& prefab, std::vector<T*>& list) {
+// A pooled object: cloned at the top level (or a spare woken up, as that clone would have been),
+// put away at once and kept across scene loads.
+template <class T, class Spares>
+T* MakePooled(const engine::Template& prefab, std::vector<T*>& list, Spares& spares) {
   if (!prefab) return nullptr;
-  engine::GameObject& object = engine::Instantiate(prefab);
-  object.SetActive(false);
-  engine::DontDestroyOnLoad(object);
-  T* item = object.GetComponent<T>();
+  engine::GameObject* object = nullptr;
+  if (spares.left() > 0) {
+    object = spares.objects[spares.taken++];
+    object->SetActive(true);  // its creation step, now
+  } else {
+    object = &engine::Instantiate(prefab);
+  }
+  object->SetActive(false);
+  engine::DontDestroyOnLoad(*object);
+  T* item = object->GetComponent<T>();
   if (item) list.push_back(item);
   return item;
+}
+
+// Builds spares until the list and its spares hold `wanted` pieces.
+template <class T, class Spares>
+void AddSpares(const engine::Template& prefab, const std::vector<T*>& list, Spares& spares,
+               int wanted) {
+  if (!prefab) return;
+  while (list.size() + spares.left() < static_cast<std::size_t>(std::max(wanted, 0))) {
+    engine::GameObject& spare = engine::InstantiateInactive(prefab);
+    engine::DontDestroyOnLoad(spare);
+    spares.objects.push_back(&spare);
+  }
 }
 
 template <class T>
@@ -72,16 +93,48 @@ engine::Routine PoolManager::SubscribeNextFrame() {
 }
 
 Platform* PoolManager::CreatePlatform() {
-  return MakePooled(platformPrefab, platforms);
+  return MakePooled(platformPrefab, platforms, sparePlatforms_);
 }
 Switcher* PoolManager::CreateSwitcher() {
-  return MakePooled(platformSwitcherPrefab, platformSwitchers);
+  return MakePooled(platformSwitcherPrefab, platformSwitchers, spareSwitchers_);
 }
 TextScore* PoolManager::CreateTextScore() {
-  return MakePooled(textScorePrefab, textScores);
+  Spares none;  // the texts free themselves within a second; their start number is plenty
+  return MakePooled(textScorePrefab, textScores, none);
 }
 engine::ParticleEmitter* PoolManager::CreateExplosion() {
-  return MakePooled(explosionParticlePrefab, explosionParticles);
+  return MakePooled(explosionParticlePrefab, explosionParticles, spareExplosions_);
+}
+
+void PoolManager::Prepare(const Pieces& pieces) {
+  AddSpares(platformPrefab, platforms, sparePlatforms_, pieces.platforms);
+  AddSpares(platformSwitcherPrefab, platformSwitchers, spareSwitchers_, pieces.switchers);
+  AddSpares(explosionParticlePrefab, explosionParticles, spareExplosions_, pieces.explosions);
+
+  const std::size_t platformCount = platforms.size() + sparePlatforms_.left();
+  const std::size_t switcherCount = platformSwitchers.size() + spareSwitchers_.left();
+  const std::size_t explosionCount = explosionParticles.size() + spareExplosions_.left();
+  platforms.reserve(platformCount);
+  platformSwitchers.reserve(switcherCount);
+  explosionParticles.reserve(explosionCount);
+  // Every piece may end up under the track parent or, once put back, under the pool.
+  const std::size_t all = platformCount + switcherCount + explosionCount + textScores.size();
+  if (platformParent) platformParent->ReserveChildren(all);
+  transform().ReserveChildren(all);
+
+  // The spares join these events when they wake up (gates in their Awake, every piece in its
+  // Start, platforms as they are laid), after the scene's own listeners have joined at its start.
+  constexpr std::size_t kSceneListeners = 16;
+  const std::size_t listeners = platformCount + switcherCount + kSceneListeners;
+  for (const auto& event : {EventManager::onGetFever, EventManager::onFeverStart,
+                            EventManager::onFeverEnd, EventManager::onSceneWillLoad})
+    event->Reserve(listeners);
+  EventManager::onGameStart->Reserve(switcherCount + kSceneListeners);
+  world().scenes().sceneLoaded.Reserve(listeners + textScores.size());
+}
+
+std::size_t PoolManager::spareCount() const {
+  return sparePlatforms_.left() + spareSwitchers_.left() + spareExplosions_.left();
 }
 
 Platform* PoolManager::SpawnPlatform() {

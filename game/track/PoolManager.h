@@ -1,5 +1,11 @@
 // PoolManager: makes the platforms, gates, floating score texts and gate explosions of a run
 // once, keeps them across scene reloads and hands them out again; nothing it makes is destroyed.
+//
+// When everything of a kind is out, the pool takes one more piece. So that this never allocates
+// during a run, each run starts by having the pool build, as spares, the pieces its level can
+// need (Prepare): clones made inactive, asleep until the pool takes one. Taking a spare wakes it
+// up exactly where a fresh clone would have been made, with the same creation step and the same
+// random draws, so the runs play as they always have.
 #pragma once
 
 #include <vector>
@@ -26,6 +32,13 @@ class PoolManager : public engine::Component {
   static constexpr int kInitialSwitchers = 4;
   static constexpr int kInitialTextScores = 5;
   static constexpr int kInitialExplosions = 2;
+
+  // How many pieces of each kind a run can have out at once.
+  struct Pieces {
+    int platforms = 0;
+    int switchers = 0;
+    int explosions = 0;
+  };
 
   // The live pool (the first one made in the process).
   static inline engine::Ref<PoolManager> instance;
@@ -60,6 +73,12 @@ class PoolManager : public engine::Component {
   // Deactivates every explosion.
   void OnSceneLoaded();
 
+  // Builds the spares that make up for what the lists lack to hand out that many pieces, and makes
+  // room for the pieces in the lists, under the track parent and in the events they join.
+  void Prepare(const Pieces& pieces);
+  // Spares built and not yet taken.
+  std::size_t spareCount() const;
+
   static void ResetStatics();
 
  private:
@@ -68,6 +87,17 @@ class PoolManager : public engine::Component {
   TextScore* CreateTextScore();
   engine::ParticleEmitter* CreateExplosion();
   engine::Routine SubscribeNextFrame();
+
+  // Spares of one kind, taken in the order they were built (so they update in the order fresh
+  // clones would have).
+  struct Spares {
+    std::vector<engine::GameObject*> objects;
+    std::size_t taken = 0;
+    std::size_t left() const { return objects.size() - taken; }
+  };
+  Spares sparePlatforms_;
+  Spares spareSwitchers_;
+  Spares spareExplosions_;
 };
 
 }  // namespace game

@@ -24,7 +24,6 @@ namespace game {
 
 namespace {
 
-constexpr float kRetireDistance = 100.f;
 // The caption is fully transparent from this far away and fully opaque at the gate.
 constexpr float kCaptionFadeDistance = 53.f;
 
@@ -38,6 +37,11 @@ engine::Renderer* RendererOf(engine::GameObject* object) {
 }
 
 }  // namespace
+
+Switcher::Switcher() {
+  // Room for the longest section of any level (level 1's), so that laying never grows the list.
+  listPlatforms.reserve(3 * static_cast<std::size_t>(GameManager::NumBetweenSwitcherForLevel(1)));
+}
 
 bool Switcher::isEndPlatform() {
   m_isEndPlatform = arrival && arrival->activeInHierarchy();

@@ -25,6 +25,10 @@ class Switcher : public ColorController {
   // Caption rest pose.
   static constexpr engine::Vec3 kCaptionLocalPosition{0.f, -0.56f, -0.9100056f};
   static constexpr engine::Vec3 kCaptionLocalEuler{90.f, 0.f, 0.f};
+  // A gate this far behind the ball (world units along the track) retires.
+  static constexpr float kRetireDistance = 100.f;
+
+  Switcher();
 
   bool m_isEndPlatform = false;
   // The arrival (finish) marker; carries a renderer. Active only on the finish gate.

@@ -66,7 +66,7 @@ engine::TweenHandle FadeAlpha(engine::TextLabel* label, float to, float duration
 }
 
 // A label that pops in from nothing.
-void PopIn(engine::TextLabel* label, float delay, std::function<void()> onComplete = {}) {
+void PopIn(engine::TextLabel* label, float delay, engine::TweenCallback<void()> onComplete = {}) {
   label->transform().SetLocalScale({0.f, 0.f, 0.f});
   label->gameObject().SetActive(true);
   engine::TweenHandle pop = engine::DOScale(label->transform(), 1.f, kFade)

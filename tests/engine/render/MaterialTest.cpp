@@ -60,6 +60,43 @@ TEST_F(MaterialTest, SharedMaterialRecoloursEveryUserUntilOneTakesItsOwnCopy) {
   EXPECT_EQ(b.material()->color(), Color::White());
 }
 
+TEST_F(MaterialTest, APreparedCopyIsRefilledInPlaceFromWhateverTheSharedMaterialIsThen) {
+  // A mark that turns red on its own and gets the palette material back, run after run.
+  auto palette = Material::Create("palette", kBlue);
+  MeshRenderer& mark = MakeRenderer(tile, palette);
+  mark.PrepareOwnMaterial();
+  EXPECT_EQ(mark.sharedMaterial(), palette) << "drawn with the shared one until material()";
+  EXPECT_FALSE(mark.hasOwnMaterial());
+
+  palette->SetColor(kRed);
+  palette->SetFloat("_Glow", 0.5f);
+  Material* const copy = mark.material().get();
+  EXPECT_NE(copy, palette.get());
+  EXPECT_EQ(copy->name(), "palette (Instance)");
+  EXPECT_EQ(copy->color(), kRed) << "the values of the moment it is taken, not of the build";
+  EXPECT_FLOAT_EQ(copy->GetFloat("_Glow"), 0.5f);
+  copy->SetColor(kBlue.WithAlpha(0.2f));
+
+  // Back to the palette, which changed meanwhile; the next copy is the same object, refilled.
+  mark.SetSharedMaterial(palette);
+  palette->SetColor(kBlue);
+  const auto version = copy->version();
+  EXPECT_EQ(mark.material().get(), copy);
+  EXPECT_EQ(copy->color(), kBlue);
+  EXPECT_EQ(copy->name(), "palette (Instance)");
+  EXPECT_GT(copy->version(), version) << "the renderer uploads it again";
+  EXPECT_EQ(palette->color(), kBlue) << "the palette material is left alone";
+
+  // From another shared material, the copy takes that one's values.
+  auto other = Material::Create("other", kRed);
+  other->SetTransparent(true);
+  mark.SetSharedMaterial(other);
+  EXPECT_EQ(mark.material().get(), copy);
+  EXPECT_EQ(copy->name(), "other (Instance)");
+  EXPECT_TRUE(copy->transparent());
+  EXPECT_FLOAT_EQ(copy->GetFloat("_Glow"), 0.f) << "no property left over from the palette";
+}
+
 TEST_F(MaterialTest, PropertiesAndVersionTrackEveryRealChange) {
   auto text = Material::Create("text");
   EXPECT_FALSE(text->HasProperty("_OutlineColor"));

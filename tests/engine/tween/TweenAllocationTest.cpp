@@ -1,6 +1,8 @@
 // The per-frame path of the tween manager must not touch the heap: a frame of a thousand running
-// tweens (loops ending, shakes swinging, time scales set) allocates nothing. Counted with a
-// replacement of the global allocation functions, armed only around the frames under test.
+// tweens (loops ending, shakes swinging, time scales set) allocates nothing, and neither does
+// starting and ending tweens within the room reserved for them, with captures as large as the
+// game's. Counted with a replacement of the global allocation functions, armed only around the
+// frames under test.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -100,6 +102,34 @@ TEST(TweenAllocationTest, SteadyFramesOfAThousandTweensDoNotAllocate) {
   EXPECT_GT(loopEnds, 10000) << "the frames under test did pass loop ends";
   EXPECT_GT(updates, 0);
   EXPECT_EQ(tweens.activeCount(), 1000);
+}
+
+TEST(TweenAllocationTest, TweensStartedAndEndedWithinTheReservedRoomDoNotAllocate) {
+  Time time;
+  TweenManager tweens(time);
+  tweens.Reserve(300);
+  float out = 0.f;
+  int completed = 0;
+  gAllocations = 0;
+  gCounting = true;
+  for (int round = 0; round < 20; ++round) {
+    for (int i = 0; i < 250; ++i) {
+      // A pointer and two colours: what the environment's colour shift captures.
+      const Color from(0.1f, 0.2f, 0.3f, 1.f);
+      const Color to(0.9f, 0.8f, 0.7f, static_cast<float>(i) / 250.f);
+      float* value = &out;
+      tweens
+          .VirtualFloat(0.f, 1.f, 0.04f,
+                        [value, from, to](float t) { *value = Color::Lerp(from, to, t).a; })
+          .OnUpdate([value, from] { *value += from.g; })
+          .OnComplete([&completed, from, to] { completed += from.r < to.r ? 1 : 0; });
+    }
+    for (int frame = 0; frame < 4; ++frame) tweens.Update(1.f / 60.f, 1.f / 60.f);
+  }
+  gCounting = false;
+  EXPECT_EQ(gAllocations, 0);
+  EXPECT_EQ(completed, 20 * 250);
+  EXPECT_EQ(tweens.activeCount(), 0);
 }
 
 }  // namespace

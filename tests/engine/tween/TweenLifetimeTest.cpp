@@ -2,6 +2,7 @@
 // callbacks that create and kill tweens while the manager is stepping.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,16 @@ TEST_F(TweenTest, CallbacksMayKillEverythingOrCompleteOthersWhileSteppingFrames)
   ValueTo(1.f, 0.2f).OnStepComplete([&] { other.Kill(true); });
   Step(1, 0.3f);
   EXPECT_EQ(otherCompleted, 1);
+  EXPECT_EQ(tweens.activeCount(), 0);
+}
+
+TEST_F(TweenTest, AnEmptyFunctionOrANullGivenAsACallbackIsNoCallback) {
+  const std::function<void()> none;
+  void (*nothing)() = nullptr;
+  ValueTo(1.f, 0.1f).OnUpdate(none).OnStepComplete(nothing).OnComplete(nullptr);
+  tweens.DelayedCall(0.05f, none);
+  Step(3, 0.1f);  // calling any of them would throw
+  EXPECT_EQ(value, 1.f);
   EXPECT_EQ(tweens.activeCount(), 0);
 }
 

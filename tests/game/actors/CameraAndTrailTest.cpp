@@ -231,9 +231,13 @@ TEST_F(TrailGravityTest, TheTemplatesRibbonIsADenseSpiralClearOfTheBallThatTrave
 TEST_F(TrailGravityTest, ReEnablingRestartsTheSpinFromRest) {
   TrailGravity& t = MakeTrail();
   Step(3);
+  ASSERT_NE(t.trail->transform().localPosition(), Vec3(0.f)) << "the spin carried the head";
   t.gameObject().SetActive(false);
+  EXPECT_FALSE(world().tweens().IsTweening(t.toRotate)) << "a put-away trail does not spin";
   t.gameObject().SetActive(true);
   EXPECT_EQ(t.toRotate->localEulerAngles(), Vec3(0.f));
+  EXPECT_EQ(t.trail->transform().localPosition(), Vec3(0.f))
+      << "its second life records from the ball, not from where the first one left off";
   EXPECT_EQ(world().tweens().Kill(t.toRotate), 1) << "one spin, not two";
 }
 

@@ -2,6 +2,7 @@
 // saturating sums every count of the game goes through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -47,7 +48,7 @@ TEST_F(ScoreTest, PointsFollowTheComboAndFever) {
   EXPECT_EQ(gm->AddPoint(), INT_MAX);
 }
 
-TEST_F(ScoreTest, EachPerfectHangsATrailOnTheBallAndAMissDropsThemAll) {
+TEST_F(ScoreTest, EachPerfectHangsATrailOnTheBallAndAMissPutsThemAllBack) {
   Load();
   Step();
   const engine::Vec3 cameraAt = camera->transform().position();
@@ -70,8 +71,23 @@ TEST_F(ScoreTest, EachPerfectHangsATrailOnTheBallAndAMissDropsThemAll) {
   std::vector<engine::Ref<engine::GameObject>> made = gm->trails;
   gm->OnMissCombo();
   EXPECT_TRUE(gm->trails.empty());
+  for (const auto& trail : made) EXPECT_TRUE(trail->activeSelf()) << "drawn in the frame it broke";
   Step();
-  for (const auto& trail : made) EXPECT_FALSE(trail);
+  for (const auto& trail : made) {
+    ASSERT_TRUE(trail) << "kept for the next combo";
+    EXPECT_FALSE(trail->activeSelf());
+    EXPECT_EQ(trail->transform().parent(), nullptr);
+  }
+
+  // The next combo takes one of them again, at rest on the ball; nothing new is made.
+  const std::size_t objects = world().scenes().objectCount();
+  gm->OnCombo();
+  ASSERT_EQ(gm->trails.size(), 1u);
+  EXPECT_NE(std::find(made.begin(), made.end(), gm->trails[0]), made.end());
+  EXPECT_TRUE(gm->trails[0]->activeSelf());
+  EXPECT_EQ(gm->trails[0]->transform().parent(), player->playerModel);
+  EXPECT_EQ(gm->trails[0]->transform().localPosition(), engine::Vec3(0.f));
+  EXPECT_EQ(world().scenes().objectCount(), objects);
 }
 
 TEST_F(ScoreTest, OutsideTheFlatVariantAMissKeepsTheTrails) {

@@ -1,5 +1,5 @@
 // The pool: start-up lists, one pool per process, cyclic pick of platforms and first-free pick of
-// the rest, growth when everything is in use.
+// the rest, growth when everything is in use, and the spares a run prepares for that growth.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -110,6 +110,35 @@ TEST_F(PoolManagerTest, GatesAreTakenFirstFreeAndAFifthIsMadeWhenAllAreOut) {
   EXPECT_EQ(s, pool->platformSwitchers[4]);
   EXPECT_FALSE(s->gameObject().activeSelf());
   EXPECT_EQ(EventManager::onGameStart->Count(), 5u);
+}
+
+TEST_F(PoolManagerTest, PreparedSparesSleepUntilTheyStandInForClonesInTheOrderBuilt) {
+  PoolManager* pool = MakePool();
+  pool->Prepare({130, 6, 3});
+  EXPECT_EQ(pool->spareCount(), 2u + 1u) << "the 130 platforms are there already";
+  pool->Prepare({130, 6, 3});
+  EXPECT_EQ(pool->spareCount(), 3u) << "only what is missing is built";
+  ASSERT_EQ(pool->platformSwitchers.size(), 4u) << "a spare joins its list when taken";
+  EXPECT_EQ(EventManager::onGameStart->Count(), 4u) << "asleep: no spare gate has subscribed";
+  const std::size_t objects = world().scenes().objectCount();
+
+  // Every gate out: the next two are the spares, woken up as fresh clones would be.
+  for (Switcher* s : pool->platformSwitchers) s->gameObject().SetActive(true);
+  Switcher* fifth = pool->SpawnSwitcher();
+  fifth->gameObject().SetActive(true);
+  Switcher* sixth = pool->SpawnSwitcher();
+  sixth->gameObject().SetActive(true);
+  ASSERT_EQ(pool->platformSwitchers.size(), 6u);
+  EXPECT_EQ(fifth, pool->platformSwitchers[4]);
+  EXPECT_EQ(EventManager::onGameStart->Count(), 6u);
+  EXPECT_EQ(world().scenes().objectCount(), objects) << "nothing was made";
+  EXPECT_LT(fifth->creationIndex(), sixth->creationIndex()) << "taken in the order built";
+
+  // Past the spares the pool clones, as it always did.
+  EXPECT_NE(pool->SpawnSwitcher(), nullptr);
+  EXPECT_EQ(pool->platformSwitchers.size(), 7u);
+  EXPECT_GT(world().scenes().objectCount(), objects);
+  EXPECT_EQ(pool->spareCount(), 1u) << "the explosion's is still there";
 }
 
 TEST_F(PoolManagerTest, ExplosionsGoUnderTheTrackAndAwayAtEverySceneLoad) {
