@@ -101,7 +101,9 @@ void BM_EventRaise200(benchmark::State& state) {
 }
 BENCHMARK(BM_EventRaise200);
 
-class Marker : public Component {};
+class Marker : public Component {
+  PRISMHOP_COMPONENT(Marker, Component);
+};
 
 void BM_BuildAndDestroyScene1000(benchmark::State& state) {
   World world;
@@ -122,6 +124,8 @@ void BM_BuildAndDestroyScene1000(benchmark::State& state) {
 BENCHMARK(BM_BuildAndDestroyScene1000);
 
 class Ticker : public Component {
+  PRISMHOP_COMPONENT(Ticker, Component);
+
  public:
   void Start() override {
     StartRoutine(Tick());

@@ -15,6 +15,8 @@ namespace engine {
 class Physics;
 
 class BoxCollider final : public Component {
+  PRISMHOP_COMPONENT(BoxCollider, Component);
+
  public:
   BoxCollider() = default;
   BoxCollider(const Vec3& center, const Vec3& size) : center_(center), size_(size) {}

@@ -11,6 +11,8 @@
 namespace engine {
 
 class BackgroundGradient : public Component {
+  PRISMHOP_COMPONENT(BackgroundGradient, Component);
+
  public:
   Color topColor() const { return top_; }
   void SetTopColor(const Color& c) { top_ = c; }

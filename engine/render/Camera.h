@@ -23,6 +23,8 @@
 namespace engine {
 
 class Camera : public Component {
+  PRISMHOP_COMPONENT(Camera, Component);
+
  public:
   // The camera the game means by "the main camera": the first live camera whose object is tagged
   // "MainCamera", otherwise the first live camera; null when no camera is live.

@@ -10,7 +10,7 @@ float CanvasGroup::EffectiveAlpha(const GameObject& object) {
     bool stop = false;
     // Several groups on one object multiply as well.
     for (const auto& c : t->gameObject().components()) {
-      const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+      const auto* group = ComponentCast<CanvasGroup>(c.get());
       if (!group || !group->enabled()) continue;
       alpha *= group->alpha_;
       stop = stop || group->ignoreParentGroups_;

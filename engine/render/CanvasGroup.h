@@ -12,6 +12,8 @@ namespace engine {
 class GameObject;
 
 class CanvasGroup : public Component {
+  PRISMHOP_COMPONENT(CanvasGroup, Component);
+
  public:
   // 0..1 (kept in range).
   float alpha() const { return alpha_; }

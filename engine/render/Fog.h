@@ -13,6 +13,8 @@ namespace engine {
 enum class FogMode { Linear, Exponential, ExponentialSquared };
 
 class Fog : public Component {
+  PRISMHOP_COMPONENT(Fog, Component);
+
  public:
   struct Settings {
     Color color{0.5f, 0.5f, 0.5f, 1.f};

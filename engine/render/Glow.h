@@ -9,6 +9,8 @@
 namespace engine {
 
 class Glow : public Component {
+  PRISMHOP_COMPONENT(Glow, Component);
+
  public:
   // 0 is no glow; 1 is the authored look; larger values glow brighter.
   float intensity() const { return intensity_; }

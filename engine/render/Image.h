@@ -20,6 +20,8 @@ enum class ImageFillMethod {
 };
 
 class Image : public Component {
+  PRISMHOP_COMPONENT(Image, Component);
+
  public:
   Color color() const { return color_; }
   void SetColor(const Color& c) { color_ = c; }

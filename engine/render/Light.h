@@ -9,6 +9,8 @@
 namespace engine {
 
 class Light : public Component {
+  PRISMHOP_COMPONENT(Light, Component);
+
  public:
   Color color() const { return color_; }
   void SetColor(const Color& c) { color_ = c; }

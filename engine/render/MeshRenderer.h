@@ -9,6 +9,8 @@
 namespace engine {
 
 class MeshRenderer : public Renderer {
+  PRISMHOP_COMPONENT(MeshRenderer, Renderer);
+
  public:
   MeshRenderer() = default;
   explicit MeshRenderer(const Mesh& mesh, std::shared_ptr<Material> material = nullptr)

@@ -31,6 +31,8 @@ enum class ParticleShape { Sphere, Cone };
 enum class SimulationSpace { Local, World };
 
 class ParticleEmitter : public Component {
+  PRISMHOP_COMPONENT(ParticleEmitter, Component);
+
  public:
   // Gravity at gravityModifier 1, world units per second squared, downwards (world -y).
   static constexpr float kGravity = 9.81f;

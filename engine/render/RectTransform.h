@@ -21,6 +21,8 @@
 namespace engine {
 
 class RectTransform : public Component {
+  PRISMHOP_COMPONENT(RectTransform, Component);
+
  public:
   Vec2 anchorMin() const { return anchorMin_; }
   void SetAnchorMin(const Vec2& a) { anchorMin_ = a; }

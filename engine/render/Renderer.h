@@ -27,6 +27,8 @@
 namespace engine {
 
 class Renderer : public Component {
+  PRISMHOP_COMPONENT(Renderer, Component);
+
  public:
   const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
   void SetSharedMaterial(std::shared_ptr<Material> material);

@@ -25,6 +25,8 @@
 namespace engine {
 
 class RibbonTrail : public Component {
+  PRISMHOP_COMPONENT(RibbonTrail, Component);
+
  public:
   struct Point {
     Vec3 position;     // in the trail's space

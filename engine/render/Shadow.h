@@ -8,6 +8,8 @@
 namespace engine {
 
 class Shadow : public Component {
+  PRISMHOP_COMPONENT(Shadow, Component);
+
  public:
   Color effectColor() const { return effectColor_; }
   void SetEffectColor(const Color& c) { effectColor_ = c; }

@@ -12,6 +12,8 @@
 namespace engine {
 
 class SpriteRenderer : public Renderer {
+  PRISMHOP_COMPONENT(SpriteRenderer, Renderer);
+
  public:
   // Name of the image in the sprite atlas; empty draws a plain tinted quad.
   const std::string& sprite() const { return sprite_; }

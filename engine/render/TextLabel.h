@@ -22,6 +22,8 @@ enum class TextAlignment { Left, Center, Right };
 enum class TextVerticalAlignment { Top, Middle, Bottom };
 
 class TextLabel : public Component {
+  PRISMHOP_COMPONENT(TextLabel, Component);
+
  public:
   // Room the text has from the start, so that a label whose text keeps changing (a score, a
   // floating "+3") does not allocate as it does; a longer text makes the room grow once.

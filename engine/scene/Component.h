@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "engine/routine/Routine.h"
+#include "engine/scene/ComponentType.h"
 
 namespace engine {
 
@@ -24,6 +25,10 @@ class Transform;
 class World;
 
 class Component {
+  friend struct ComponentTypes;
+  using ComponentSelf = Component;
+  static constexpr ComponentType kComponentType{nullptr};
+
  public:
   Component() = default;
   virtual ~Component() = default;
@@ -54,6 +59,9 @@ class Component {
   virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnApplicationQuit() {}
 
+  // What this component is (see ComponentType.h); null for one not added through AddComponent.
+  const ComponentType* componentType() const { return componentType_; }
+
   // Position of this component in the global creation order (smaller = created earlier).
   std::uint64_t creationIndex() const { return creationIndex_; }
 
@@ -69,6 +77,7 @@ class Component {
   friend class SceneManager;
 
   GameObject* gameObject_ = nullptr;
+  const ComponentType* componentType_ = nullptr;
   std::uint64_t creationIndex_ = 0;
   int updateOrder_ = 0;
   bool enabled_ = true;
@@ -78,5 +87,18 @@ class Component {
   bool started_ = false;     // Start has run
   bool destroyed_ = false;   // OnDestroy has run; no further callbacks
 };
+
+// The component as a T (or a class derived from T), or null: what dynamic_cast would answer.
+template <class T>
+T* ComponentCast(Component* c) {
+  return c && ComponentTypes::IsA(c->componentType(), ComponentTypes::Of<T>()) ? static_cast<T*>(c)
+                                                                               : nullptr;
+}
+template <class T>
+const T* ComponentCast(const Component* c) {
+  return c && ComponentTypes::IsA(c->componentType(), ComponentTypes::Of<T>())
+             ? static_cast<const T*>(c)
+             : nullptr;
+}
 
 }  // namespace engine

@@ -73,7 +73,7 @@ class SceneManager {
     for (Component* c : components_) {
       if (!c || c->destroyed_) continue;
       if (!c->gameObject().activeInHierarchy()) continue;
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c)) out.push_back(t);
     }
     return out;
   }
@@ -87,7 +87,7 @@ class SceneManager {
   T* FindFirst(Accept&& accept) const {
     for (Component* c : components_) {
       if (!c || c->destroyed_ || !c->gameObject().activeInHierarchy()) continue;
-      if (auto* t = dynamic_cast<T*>(c); t && accept(*t)) return t;
+      if (auto* t = ComponentCast<T>(c); t && accept(*t)) return t;
     }
     return nullptr;
   }

@@ -10,6 +10,8 @@ class Transform;
 namespace game {
 
 class AnimeDashShake : public engine::Component {
+  PRISMHOP_COMPONENT(AnimeDashShake, engine::Component);
+
  public:
   // How fast the noise is walked, per second of game time.
   float Speed = 1.f;

@@ -10,6 +10,8 @@ class Transform;
 namespace game {
 
 class CameraLookAt : public engine::Component {
+  PRISMHOP_COMPONENT(CameraLookAt, engine::Component);
+
  public:
   // How far ahead of the ball the aim point stays.
   static constexpr float kAhead = 6.69f;

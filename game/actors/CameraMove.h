@@ -6,6 +6,8 @@
 namespace game {
 
 class CameraMove : public engine::Component {
+  PRISMHOP_COMPONENT(CameraMove, engine::Component);
+
  public:
   // Forward offset from the ball's root, world z units. Outside the race variant it becomes the
   // z the rig is placed at.

@@ -6,6 +6,8 @@
 namespace game {
 
 class DisableIfFlatVersion : public engine::Component {
+  PRISMHOP_COMPONENT(DisableIfFlatVersion, engine::Component);
+
  public:
   void Update() override;
 };

@@ -11,6 +11,8 @@ class Light;
 namespace game {
 
 class LightFlicker : public engine::Component {
+  PRISMHOP_COMPONENT(LightFlicker, engine::Component);
+
  public:
   // Hold of one light level, seconds of game time.
   float minFlickerSpeed = 0.01f;

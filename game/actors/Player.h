@@ -22,6 +22,8 @@ class Transform;
 namespace game {
 
 class Player : public engine::Component {
+  PRISMHOP_COMPONENT(Player, engine::Component);
+
  public:
   // Collision layers: the ground and shadow casts see the track pieces only, the glow ray only
   // the glow blockers.

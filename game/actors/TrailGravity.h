@@ -13,6 +13,8 @@ class Transform;
 namespace game {
 
 class TrailGravity : public engine::Component {
+  PRISMHOP_COMPONENT(TrailGravity, engine::Component);
+
  public:
   engine::RibbonTrail* trail = nullptr;
   // The pivot that spins.

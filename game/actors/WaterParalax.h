@@ -13,6 +13,8 @@ class Transform;
 namespace game {
 
 class WaterParalax : public engine::Component {
+  PRISMHOP_COMPONENT(WaterParalax, engine::Component);
+
  public:
   std::shared_ptr<engine::Material> mat;
   // Whose forward position drives the scroll (the ball).

@@ -18,6 +18,8 @@ class OnUpdateCamera : public engine::Event<float> {};
 using GameEvent = engine::Event<>;
 
 class EventManager : public engine::Component {
+  PRISMHOP_COMPONENT(EventManager, engine::Component);
+
  public:
   // The hub that created the current events; nothing reads it.
   static inline engine::Ref<EventManager> instance;

@@ -5,6 +5,8 @@
 
 namespace game {
 
-class LevelsControl : public engine::Component {};
+class LevelsControl : public engine::Component {
+  PRISMHOP_COMPONENT(LevelsControl, engine::Component);
+};
 
 }  // namespace game

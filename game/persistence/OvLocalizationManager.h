@@ -9,6 +9,8 @@
 namespace game {
 
 class OvLocalizationManager : public engine::Component {
+  PRISMHOP_COMPONENT(OvLocalizationManager, engine::Component);
+
  public:
   static inline engine::Ref<OvLocalizationManager> instance;
 

@@ -46,6 +46,8 @@ class Ranking;
 class Switcher;
 
 class GameManager : public engine::Component {
+  PRISMHOP_COMPONENT(GameManager, engine::Component);
+
  public:
   // ---- Variant switches (plain settings; only ResetStatics writes them back) -------------------
   static inline bool isFlatVersion = PRISMHOP_FLAT;

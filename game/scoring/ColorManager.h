@@ -40,6 +40,8 @@ struct OvColor {
 };
 
 class ColorManager : public engine::Component {
+  PRISMHOP_COMPONENT(ColorManager, engine::Component);
+
  public:
   static constexpr engine::Color kDefaultRED{231.f / 255.f, 76.f / 255.f, 60.f / 255.f, 1.f};
   static constexpr engine::Color kDefaultBLUE{52.f / 255.f, 152.f / 255.f, 219.f / 255.f, 1.f};

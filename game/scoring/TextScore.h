@@ -15,6 +15,8 @@ class TextLabel;
 namespace game {
 
 class TextScore : public engine::Component {
+  PRISMHOP_COMPONENT(TextScore, engine::Component);
+
  public:
   engine::TextLabel* textMesh = nullptr;
 

@@ -12,6 +12,8 @@
 namespace game {
 
 class NotificationHelper : public engine::Component {
+  PRISMHOP_COMPONENT(NotificationHelper, engine::Component);
+
  public:
   static constexpr const char* kPrefsKey = "NotificationHelper";
   static constexpr std::array<int, 9> kDays{1, 3, 7, 15, 30, 45, 60, 75, 90};

@@ -10,6 +10,8 @@
 namespace game {
 
 class ZintaraHelper : public engine::Component {
+  PRISMHOP_COMPONENT(ZintaraHelper, engine::Component);
+
  public:
   // The analytics package's object, cloned once by the surviving bridge (may be empty).
   engine::Template analyticsTemplate;

@@ -20,6 +20,8 @@ namespace game {
 class Player;
 
 class ColorController : public engine::Component {
+  PRISMHOP_COMPONENT(ColorController, engine::Component);
+
  public:
   // A piece this far behind the ball (world units along the track) retires and asks for more.
   static constexpr float kDespawnDistance = 12.f;

@@ -24,6 +24,8 @@ class Switcher;
 class TextFever;
 
 class Platform : public ColorController {
+  PRISMHOP_COMPONENT(Platform, ColorController);
+
  public:
   Platform() { textToSpawn.reserve(engine::TextLabel::kTextRoom); }
 

@@ -27,6 +27,8 @@ class Switcher;
 class TextScore;
 
 class PoolManager : public engine::Component {
+  PRISMHOP_COMPONENT(PoolManager, engine::Component);
+
  public:
   static constexpr int kInitialPlatforms = 130;
   static constexpr int kInitialSwitchers = 4;

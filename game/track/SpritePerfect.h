@@ -8,6 +8,8 @@
 namespace game {
 
 class SpritePerfect : public engine::Component {
+  PRISMHOP_COMPONENT(SpritePerfect, engine::Component);
+
  public:
   engine::Vec3 defaultLocalPosition{0.f, -0.46f, 0.f};
   // Sideways offset drawn at each enabling.

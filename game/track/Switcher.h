@@ -21,6 +21,8 @@ namespace game {
 class Platform;
 
 class Switcher : public ColorController {
+  PRISMHOP_COMPONENT(Switcher, ColorController);
+
  public:
   // Caption rest pose.
   static constexpr engine::Vec3 kCaptionLocalPosition{0.f, -0.56f, -0.9100056f};

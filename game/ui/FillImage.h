@@ -10,6 +10,8 @@ class Image;
 namespace game {
 
 class FillImage : public engine::Component {
+  PRISMHOP_COMPONENT(FillImage, engine::Component);
+
  public:
   engine::Image* fillImage = nullptr;
 

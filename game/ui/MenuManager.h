@@ -21,6 +21,8 @@ namespace game {
 class FillImage;
 
 class MenuManager : public engine::Component {
+  PRISMHOP_COMPONENT(MenuManager, engine::Component);
+
  public:
   // Scene references (all in the overlay's own tree).
   engine::CanvasGroup* imageFade = nullptr;

@@ -10,6 +10,8 @@ class RectTransform;
 namespace game {
 
 class Progression : public engine::Component {
+  PRISMHOP_COMPONENT(Progression, engine::Component);
+
  public:
   // World units the marker's bar stands for, per level.
   static constexpr int kUnitsPerLevel = 80;

@@ -10,6 +10,8 @@
 namespace game {
 
 class TransitionHelper : public engine::Component {
+  PRISMHOP_COMPONENT(TransitionHelper, engine::Component);
+
  public:
   // Run the result on any live component (StartRoutine); its first step runs at once. transition
   // must be given; callback may be empty.

@@ -19,6 +19,8 @@ using namespace engine;
 using Lines = std::vector<std::string>;
 
 class Probe : public Component {
+  PRISMHOP_COMPONENT(Probe, Component);
+
  public:
   explicit Probe(Lines& lines) : lines_(lines) {}
   void Start() override { lines_.push_back("Start"); }

@@ -303,6 +303,8 @@ TEST(GestureSourceTest, InputFedByAHandlerWaitsForTheNextFrame) {
 
 // Through the World: gestures are processed in the frame, before the components' Update.
 class SeesSwipe : public Component {
+  PRISMHOP_COMPONENT(SeesSwipe, Component);
+
  public:
   void Update() override { swipingInUpdate = World::Current().gestures().isSwiping(); }
   bool swipingInUpdate = false;

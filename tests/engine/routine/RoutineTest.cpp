@@ -12,7 +12,9 @@ namespace {
 using namespace engine;
 using Lines = std::vector<std::string>;
 
-class Host : public Component {};
+class Host : public Component {
+  PRISMHOP_COMPONENT(Host, Component);
+};
 
 class RoutineTest : public engine::testing::WorldFixture {
  protected:

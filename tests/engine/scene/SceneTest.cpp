@@ -17,6 +17,8 @@ using Lines = std::vector<std::string>;
 
 // Writes every callback it receives into a shared lines as "<name>.<callback>".
 class Recorder : public Component {
+  PRISMHOP_COMPONENT(Recorder, Component);
+
  public:
   Recorder(Lines& lines, std::string name) : log_(lines), name_(std::move(name)) {}
   void Awake() override { Write("Awake"); }
@@ -51,6 +53,8 @@ class SceneTest : public engine::testing::WorldFixture {
 // Counts, in its creation step, how many recorders exist — proving the whole scene was built
 // before any creation step ran.
 class Census : public Component {
+  PRISMHOP_COMPONENT(Census, Component);
+
  public:
   explicit Census(std::size_t& seen) : seen_(seen) {}
   void Awake() override { seen_ = World::Current().scenes().FindAll<Recorder>().size(); }

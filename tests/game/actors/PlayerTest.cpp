@@ -37,6 +37,8 @@ constexpr int kHopFrames = 32;
 
 // A track piece that only records the landings handed to it.
 class RecordingPiece : public ColorController {
+  PRISMHOP_COMPONENT(RecordingPiece, ColorController);
+
  public:
   struct Landing {
     Player* ball;

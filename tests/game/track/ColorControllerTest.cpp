@@ -13,6 +13,8 @@ namespace {
 
 // Records the hooks the base class calls on its subclasses.
 class RecordingPiece : public ColorController {
+  PRISMHOP_COMPONENT(RecordingPiece, ColorController);
+
  public:
   std::vector<COLOR> setColors;
   std::vector<bool> activeDuringDespawn;

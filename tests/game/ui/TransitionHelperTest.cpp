@@ -16,7 +16,9 @@ namespace {
 
 using engine::testing::WorldFixture;
 
-class Host : public engine::Component {};
+class Host : public engine::Component {
+  PRISMHOP_COMPONENT(Host, engine::Component);
+};
 
 class TransitionHelperTest : public WorldFixture {
  protected:
