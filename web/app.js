@@ -347,6 +347,21 @@
     onAbort: (what) => showMessage("Prism Hop stopped", String(what)),
   };
 
+  // Creating the WebGL context takes a good part of a second on a slow phone: it is done now, while
+  // the wasm downloads and compiles. The engine asks the canvas for its context later and gets this
+  // one, so these are the attributes it asks for (engine/platform/web/WebPlatform.cpp), with
+  // multisampling only below two canvas pixels per CSS pixel (engine/gfx/Antialiasing.h).
+  resize();
+  try {
+    canvas.getContext("webgl2", {
+      alpha: false, depth: true, stencil: false, antialias: size.width / size.cssWidth < 2,
+      premultipliedAlpha: true, preserveDrawingBuffer: false, powerPreference: "high-performance",
+      failIfMajorPerformanceCaveat: false,
+    });
+  } catch (e) {
+    // The engine tries again and says plainly when there is no WebGL 2.
+  }
+
   // The engine script has been downloading since the page's <head> asked for it (and the wasm
   // with it): this only runs it. tools/web_site.py writes its hashed name in here.
   const script = document.createElement("script");
