@@ -4,46 +4,46 @@ namespace prismhop {
 
 namespace {
 
-using json = nlohmann::json;
+using engine::json::Value;
 
 template <class T>
-json OrNull(const std::optional<T>& v) {
-  return v ? json(*v) : json(nullptr);
+Value OrNull(const std::optional<T>& v) {
+  return v ? Value(*v) : Value();
 }
 
-json BallJson(const BallSnapshot& ball) {
-  json j{{"x", ball.position.x},
-         {"y", ball.position.y},
-         {"z", ball.position.z},
-         {"color", ball.color}};
-  if (ball.rgb) j["rgb"] = *ball.rgb;
+Value BallJson(const BallSnapshot& ball) {
+  Value j = Value::Object{{"x", ball.position.x},
+                          {"y", ball.position.y},
+                          {"z", ball.position.z},
+                          {"color", ball.color}};
+  if (ball.rgb) j["rgb"] = Value::Array{(*ball.rgb)[0], (*ball.rgb)[1], (*ball.rgb)[2]};
   return j;
 }
 
-json TextsJson(const HudTexts& t) {
-  return json{{"levelCurrent", t.levelCurrent},
-              {"levelNext", t.levelNext},
-              {"level", t.level},
-              {"score", t.score},
-              {"best", t.best},
-              {"complete1", t.complete1},
-              {"complete2", t.complete2}};
+Value TextsJson(const HudTexts& t) {
+  return Value::Object{{"levelCurrent", t.levelCurrent},
+                       {"levelNext", t.levelNext},
+                       {"level", t.level},
+                       {"score", t.score},
+                       {"best", t.best},
+                       {"complete1", t.complete1},
+                       {"complete2", t.complete2}};
 }
 
 }  // namespace
 
-json ToJson(const Snapshot& s) {
-  json j;
+Value ToJson(const Snapshot& s) {
+  Value j;
   j["frames"] = s.frames;
   j["scenesLoaded"] = s.scenesLoaded;
   j["paused"] = s.paused;
   j["width"] = s.width;
   j["height"] = s.height;
   j["dpi"] = s.dpi;
-  j["safeArea"] = {{"left", s.safeArea.left},
-                   {"right", s.safeArea.right},
-                   {"top", s.safeArea.top},
-                   {"bottom", s.safeArea.bottom}};
+  j["safeArea"] = Value::Object{{"left", s.safeArea.left},
+                                {"right", s.safeArea.right},
+                                {"top", s.safeArea.top},
+                                {"bottom", s.safeArea.bottom}};
   j["best"] = s.best;
   j["storedLevel"] = s.storedLevel;
   j["diamonds"] = s.diamonds;
@@ -57,7 +57,7 @@ json ToJson(const Snapshot& s) {
     j["ball"] = BallJson(*s.ball);
     if (s.ball->onScreen) {
       const engine::Vec3& p = *s.ball->onScreen;
-      j["ballScreen"] = {{"x", p.x}, {"y", p.y}, {"depth", p.z}};
+      j["ballScreen"] = Value::Object{{"x", p.x}, {"y", p.y}, {"depth", p.z}};
     }
   }
   if (s.texts) j["texts"] = TextsJson(*s.texts);

@@ -1,7 +1,5 @@
 #include "app/web/WebGame.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/session/SnapshotJson.h"
 #include "engine/platform/web/WebNotifications.h"
 #include "engine/services/Services.h"
@@ -107,15 +105,16 @@ void WebGame::SetOwnsPlay(bool owns) {
 }
 
 const std::string& WebGame::StateJson() {
-  nlohmann::json s = ToJson(session_.TakeSnapshot());
+  engine::json::Value s = ToJson(session_.TakeSnapshot());
   s["ownsPlay"] = ownsPlay_;
   s["contextLost"] = platform_.contextLost();
   s["contextLosses"] = platform_.contextLosses();
   s["contextRestores"] = platform_.contextRestores();
   s["renderer"] = renderer_.initialized() ? "ready" : "down";
   s["drawCalls"] = renderer_.stats().drawCalls;
-  // Replace, never throw: a label holding broken UTF-8 must not take the page down.
-  state_ = s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  // A label holding broken UTF-8 comes out with U+FFFD in its place: it must not take the page
+  // down.
+  state_ = engine::json::Write(s);
   return state_;
 }
 

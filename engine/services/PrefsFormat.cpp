@@ -2,21 +2,17 @@
 
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
+
+#include "engine/json/Json.h"
 
 namespace engine {
 
 namespace {
 
-using Json = nlohmann::json;
+using json::Value;
 
 constexpr const char* kFormatName = "prismhop-prefs";
 constexpr int kFirstVersion = 1;  // no checksum
-
-std::string Dump(const Json& j) {
-  // Replace, not throw, on bad UTF-8: a save must never abort the game.
-  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
 
 std::string Hex8(std::uint32_t v) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -25,19 +21,19 @@ std::string Hex8(std::uint32_t v) {
   return out;
 }
 
-Json FloatToJson(float value) {
+Value FloatToJson(float value) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value > 0.f ? "inf" : "-inf";
-  return static_cast<double>(value);
+  return value;
 }
 
-bool FloatFromJson(const Json& j, float& out) {
-  if (j.is_number()) {
-    out = static_cast<float>(j.get<double>());
+bool FloatFromJson(const Value& j, float& out) {
+  if (j.isNumber()) {
+    out = static_cast<float>(j.asDouble());
     return true;
   }
-  if (j.is_string()) {
-    const auto& s = j.get_ref<const std::string&>();
+  if (j.isString()) {
+    const std::string& s = j.asString();
     if (s == "nan")
       out = std::numeric_limits<float>::quiet_NaN();
     else if (s == "inf")
@@ -51,42 +47,33 @@ bool FloatFromJson(const Json& j, float& out) {
   return false;
 }
 
-bool IntFromJson(const Json& j, std::int32_t& out) {
-  if (j.is_number_unsigned()) {
-    const auto v = j.get<std::uint64_t>();
-    if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return false;
-    out = static_cast<std::int32_t>(v);
-    return true;
-  }
-  if (j.is_number_integer()) {
-    const auto v = j.get<std::int64_t>();
-    if (v < std::numeric_limits<std::int32_t>::min() ||
-        v > std::numeric_limits<std::int32_t>::max())
-      return false;
-    out = static_cast<std::int32_t>(v);
-    return true;
-  }
-  return false;
+bool IntFromJson(const Value& j, std::int32_t& out) {
+  if (!j.isInt()) return false;
+  const std::int64_t v = j.asInt();
+  if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+    return false;
+  out = static_cast<std::int32_t>(v);
+  return true;
 }
 
-bool ValueFromJson(const Json& j, PrefValue& out) {
-  if (!j.is_object() || j.size() != 1) return false;
-  const auto it = j.begin();
-  if (it.key() == "int") {
+bool ValueFromJson(const Value& j, PrefValue& out) {
+  if (!j.isObject() || j.asObject().size() != 1) return false;
+  const auto& [type, value] = *j.asObject().begin();
+  if (type == "int") {
     std::int32_t v = 0;
-    if (!IntFromJson(it.value(), v)) return false;
+    if (!IntFromJson(value, v)) return false;
     out = v;
     return true;
   }
-  if (it.key() == "float") {
+  if (type == "float") {
     float v = 0.f;
-    if (!FloatFromJson(it.value(), v)) return false;
+    if (!FloatFromJson(value, v)) return false;
     out = v;
     return true;
   }
-  if (it.key() == "string") {
-    if (!it.value().is_string()) return false;
-    out = it.value().get<std::string>();
+  if (type == "string") {
+    if (!value.isString()) return false;
+    out = value.asString();
     return true;
   }
   return false;
@@ -95,23 +82,21 @@ bool ValueFromJson(const Json& j, PrefValue& out) {
 }  // namespace
 
 std::string PrefsFormat::Write(const PrefsValues& values) {
-  Json jvalues = Json::object();
+  Value jvalues = Value::Object();
   for (const auto& [key, value] : values) {
-    Json entry = Json::object();
+    Value& entry = jvalues[key];
     if (const auto* i = std::get_if<std::int32_t>(&value))
       entry["int"] = *i;
     else if (const auto* f = std::get_if<float>(&value))
       entry["float"] = FloatToJson(*f);
     else
       entry["string"] = std::get<std::string>(value);
-    jvalues[key] = std::move(entry);
   }
-  Json doc = Json::object();
-  doc["format"] = kFormatName;
-  doc["version"] = kVersion;
-  doc["crc32"] = Hex8(Crc32(Dump(jvalues)));
-  doc["values"] = std::move(jvalues);
-  return Dump(doc) + "\n";
+  // The document is put together by hand so that the checksum is over exactly the bytes of
+  // "values" that go in the file.
+  const std::string valuesText = json::Write(jvalues);
+  return "{\"crc32\":\"" + Hex8(Crc32(valuesText)) + "\",\"format\":\"" + kFormatName +
+         "\",\"values\":" + valuesText + ",\"version\":" + std::to_string(kVersion) + "}\n";
 }
 
 std::uint32_t PrefsFormat::Crc32(std::string_view bytes) {
@@ -125,37 +110,39 @@ std::uint32_t PrefsFormat::Crc32(std::string_view bytes) {
 
 bool PrefsFormat::Read(std::string_view text, PrefsValues& values, std::string& error) {
   values.clear();
-  // No exceptions: the web build may run without them, and damage is an expected input here.
-  const Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (doc.is_discarded()) {
+  Value doc;
+  json::Spans spans;
+  std::string parseError;
+  if (!json::Parse(text, doc, parseError, &spans)) {
     error = "not valid JSON (cut short or damaged)";
     return false;
   }
-  if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormatName) {
+  const Value* format = doc.Find("format");
+  if (!format || !format->isString() || format->asString() != kFormatName) {
     error = "not a preference file";
     return false;
   }
-  const auto version = doc.find("version");
-  if (version == doc.end() || !version->is_number_integer() ||
-      (*version != kVersion && *version != kFirstVersion)) {
+  const Value* version = doc.Find("version");
+  if (!version || !version->isInt() ||
+      (version->asInt() != kVersion && version->asInt() != kFirstVersion)) {
     error = "unknown version";
     return false;
   }
-  if (!doc.contains("values") || !doc["values"].is_object()) {
+  const Value* jvalues = doc.Find("values");
+  if (!jvalues || !jvalues->isObject()) {
     error = "no values";
     return false;
   }
-  if (*version != kFirstVersion) {
-    // Parsing and writing again gives back the bytes the checksum was made of: the writer dumps
-    // the same kinds of numbers and strings the parser reads.
-    const auto crc = doc.find("crc32");
-    if (crc == doc.end() || !crc->is_string() ||
-        crc->get_ref<const std::string&>() != Hex8(Crc32(Dump(doc["values"])))) {
+  if (version->asInt() != kFirstVersion) {
+    // Over the bytes of "values" as they stand in the file, which are the bytes the writer made
+    // the checksum of.
+    const Value* crc = doc.Find("crc32");
+    if (!crc || !crc->isString() || crc->asString() != Hex8(Crc32(spans["values"]))) {
       error = "checksum mismatch (damaged)";
       return false;
     }
   }
-  for (const auto& [key, jvalue] : doc["values"].items()) {
+  for (const auto& [key, jvalue] : jvalues->asObject()) {
     PrefValue value;
     if (!ValueFromJson(jvalue, value)) {
       values.clear();

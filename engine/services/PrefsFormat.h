@@ -7,9 +7,10 @@
 //   {"crc32":"5d0c8a1e","format":"prismhop-prefs","values":{"BEST_SCORE":{"int":20},
 //    "name":{"string":"Ann"},"volume":{"float":0.5}},"version":2}
 //
-// crc32 is the CRC-32 of the "values" object written compactly, as here. A cut file fails to
-// parse; the checksum catches the damage that still parses, such as a flipped bit in a key name
-// or a digit. Version 1 files, which have no checksum, still read.
+// crc32 is the CRC-32 of the bytes of the "values" object as they stand in the file (written
+// compactly, as here); the reader checks it over those same bytes, never over a value written
+// again. A cut file fails to parse; the checksum catches the damage that still parses, such as a
+// flipped bit in a key name or a digit. Version 1 files, which have no checksum, still read.
 //
 // Floats are written with enough digits to read back bit for bit. JSON has no NaN or infinity, so
 // those three are written as the strings "nan", "inf" and "-inf" and read back as such. Strings are

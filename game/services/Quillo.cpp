@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 
 #include "engine/core/World.h"
 #include "engine/services/FileSystem.h"
@@ -13,14 +12,60 @@ namespace game {
 
 namespace {
 
+// n as at least width digits, zeros in front.
+void AppendPadded(std::string& out, int n, std::size_t width) {
+  const std::string digits = std::to_string(n);
+  if (digits.size() < width) out.append(width - digits.size(), '0');
+  out += digits;
+}
+
 // "2024-03-01T19:00:00" on the local clock.
 std::string IsoNow() {
   const engine::DateTime t = engine::World::Current().services().clock().Now();
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day,
-                t.hour, t.minute, t.second);
-  return buffer;
+  std::string out;
+  AppendPadded(out, t.year, 4);
+  out += '-';
+  AppendPadded(out, t.month, 2);
+  out += '-';
+  AppendPadded(out, t.day, 2);
+  out += 'T';
+  AppendPadded(out, t.hour, 2);
+  out += ':';
+  AppendPadded(out, t.minute, 2);
+  out += ':';
+  AppendPadded(out, t.second, 2);
+  return out;
 }
+
+#ifndef PRISMHOP_NO_TRACE
+// The line as the trace's JSON: the same values, ints as ints and doubles as doubles.
+nlohmann::json ToTraceJson(const engine::json::Value& v) {
+  using Type = engine::json::Value::Type;
+  switch (v.type()) {
+    case Type::kNull:
+      return nullptr;
+    case Type::kBool:
+      return v.asBool();
+    case Type::kInt:
+      return v.asInt();
+    case Type::kDouble:
+      return v.asDouble();
+    case Type::kString:
+      return v.asString();
+    case Type::kArray: {
+      nlohmann::json items = nlohmann::json::array();
+      for (const engine::json::Value& item : v.asArray()) items.push_back(ToTraceJson(item));
+      return items;
+    }
+    case Type::kObject: {
+      nlohmann::json members = nlohmann::json::object();
+      for (const auto& [key, member] : v.asObject()) members[key] = ToTraceJson(member);
+      return members;
+    }
+  }
+  return nullptr;
+}
+#endif
 
 engine::FileSystem& Files() {
   return Quillo::fileSystem ? *Quillo::fileSystem : engine::FileSystem::Native();
@@ -137,18 +182,18 @@ void Quillo::OnDestroy() {
 void Quillo::OnGameStarted(const std::string& level) {
   Quillo* sdk = instance.get();
   if (!sdk) return;
-  sdk->Report({{"call", "OnGameStarted"}, {"level", level}});
+  sdk->Report(engine::json::Value::Object{{"call", "OnGameStarted"}, {"level", level}});
 }
 
 void Quillo::OnGameFinished(bool levelComplete, float score, const std::string& level,
-                            const nlohmann::json& eventProperties) {
+                            const engine::json::Value& eventProperties) {
   Quillo* sdk = instance.get();
   if (!sdk) return;
-  nlohmann::json line{{"call", "OnGameFinished"},
-                      {"level", level},
-                      {"completion", levelComplete},
-                      {"score", score}};
-  if (!eventProperties.is_null()) line["properties"] = eventProperties;
+  engine::json::Value line = engine::json::Value::Object{{"call", "OnGameFinished"},
+                                                         {"level", level},
+                                                         {"completion", levelComplete},
+                                                         {"score", score}};
+  if (!eventProperties.isNull()) line["properties"] = eventProperties;
   sdk->Report(std::move(line));
 }
 
@@ -156,10 +201,10 @@ std::filesystem::path Quillo::FilePath() {
   return DataFolder::Get() / kFileName;
 }
 
-void Quillo::Report(nlohmann::json line) {
+void Quillo::Report(engine::json::Value line) {
   line["time"] = IsoNow();
-  // Replace bad UTF-8 rather than throw: a report must never break the run.
-  const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  // Bad UTF-8 is replaced, never refused: a report must never break the run.
+  const std::string text = engine::json::Write(line);
 
   std::string failure;
   const bool kept = sink ? sink->Append(text, failure) : AppendToFile(text, failure);
@@ -175,8 +220,10 @@ void Quillo::Report(nlohmann::json line) {
                                        " (further reports dropped quietly)");
     }
   }
+#ifndef PRISMHOP_NO_TRACE
   // The trace sees what the SDK was told, whether or not the sink took it.
-  if (observer) observer(line);
+  if (observer) observer(ToTraceJson(line));
+#endif
 }
 
 void Quillo::ResetStatics() {

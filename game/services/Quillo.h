@@ -9,8 +9,11 @@
 #include <set>
 #include <string>
 
+#ifndef PRISMHOP_NO_TRACE
 #include <nlohmann/json.hpp>
+#endif
 
+#include "engine/json/Json.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -21,6 +24,8 @@ class FileSystem;
 namespace game {
 
 class Quillo : public engine::Component {
+  PRISMHOP_COMPONENT(Quillo, engine::Component);
+
  public:
   static constexpr const char* kFileName = "analytics.jsonl";
 
@@ -35,9 +40,11 @@ class Quillo : public engine::Component {
 
   // The live SDK object; the static reports go to it, and are dropped while there is none.
   static inline engine::Ref<Quillo> instance;
-  // Sees every report line as it is written (the headless trace). Process-wide: a new World
-  // does not clear it.
+#ifndef PRISMHOP_NO_TRACE
+  // Sees every report line as it is written (the headless trace), as the trace's own JSON.
+  // Process-wide: a new World does not clear it. The browser build has no trace and no observer.
   static inline std::function<void(const nlohmann::json&)> observer;
+#endif
   // The app's sink, set once per process like the observer; null means the data folder's file.
   static inline std::shared_ptr<Sink> sink;
   // What the file is appended through; null is the real file system. A test's faulty one must not
@@ -55,13 +62,13 @@ class Quillo : public engine::Component {
   static void OnGameStarted(const std::string& level);
   // A run finished; eventProperties is null or an object of extra values.
   static void OnGameFinished(bool levelComplete, float score, const std::string& level,
-                             const nlohmann::json& eventProperties = nullptr);
+                             const engine::json::Value& eventProperties = nullptr);
 
   // The file the lines go to without a sink, in the data folder of the moment.
   static std::filesystem::path FilePath();
 
   // Keeps one line (and hands it to the observer).
-  void Report(nlohmann::json line);
+  void Report(engine::json::Value line);
 
   static void ResetStatics();
 

@@ -21,6 +21,7 @@
 namespace game {
 namespace {
 
+using engine::json::Value;
 using engine::testing::FaultyFileSystem;
 using engine::testing::WorldFixture;
 using nlohmann::json;
@@ -55,25 +56,35 @@ class QuilloTest : public WorldFixture {
   std::vector<json> observed_;
 };
 
+// The lines are byte for byte what the analytics have always received: keys in order, floats as
+// doubles ("12.0").
 TEST_F(QuilloTest, EachReportAppendsOneLine) {
   MakeSdk();
   Quillo::OnGameStarted("00007");
   Quillo::OnGameFinished(true, 12.f, "00008");
-  Quillo::OnGameFinished(false, 12.f, "00008", json{{"bots", 3}});
+  Quillo::OnGameFinished(false, 12.5f, "00008",
+                         Value::Object{{"bots", 3},
+                                       {"name", "Zo\xc3\xab"},
+                                       {"ratio", 0.1},
+                                       {"list", Value::Array{1, 2.5, nullptr, true}},
+                                       {"Big", -9007199254740993LL}});
+  Quillo::OnGameFinished(false, 0.1f, "lvl\"\\\n\x01");
 
   ASSERT_EQ(Quillo::FilePath(), data_.path() / "analytics.jsonl");
-  const std::vector<json> lines = FileLines();
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0],
-            (json{{"call", "OnGameStarted"}, {"level", "00007"}, {"time", "2024-03-01T20:15:07"}}));
-  EXPECT_EQ(lines[1], (json{{"call", "OnGameFinished"},
-                            {"level", "00008"},
-                            {"completion", true},
-                            {"score", 12.0},
-                            {"time", "2024-03-01T20:15:07"}}));
-  EXPECT_EQ(lines[2]["completion"], false);
-  EXPECT_EQ(lines[2]["properties"], (json{{"bots", 3}}));
-  EXPECT_EQ(observed_, lines) << "the trace sees what the file got";
+  EXPECT_EQ(testing::ReadText(Quillo::FilePath()),
+            R"({"call":"OnGameStarted","level":"00007","time":"2024-03-01T20:15:07"})"
+            "\n"
+            R"({"call":"OnGameFinished","completion":true,"level":"00008","score":12.0,)"
+            R"("time":"2024-03-01T20:15:07"})"
+            "\n"
+            R"({"call":"OnGameFinished","completion":false,"level":"00008",)"
+            R"("properties":{"Big":-9007199254740993,"bots":3,"list":[1,2.5,null,true],)"
+            R"("name":"Zoë","ratio":0.1},"score":12.5,"time":"2024-03-01T20:15:07"})"
+            "\n"
+            R"({"call":"OnGameFinished","completion":false,"level":"lvl\"\\\n\u0001",)"
+            R"("score":0.10000000149011612,"time":"2024-03-01T20:15:07"})"
+            "\n");
+  EXPECT_EQ(observed_, FileLines()) << "the trace sees what the file got";
 }
 
 TEST_F(QuilloTest, ReportsGoToTheLiveSdkAcrossSceneLoadsAndNowhereWithoutOne) {
