@@ -30,7 +30,8 @@ import sys
 import zlib
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-CLOSURE = os.path.join(REPO, "node_modules", ".bin", "google-closure-compiler")
+# The closure compiler as a native program (npm's google-closure-compiler-linux): no Java needed.
+CLOSURE = os.path.join(REPO, "node_modules", "google-closure-compiler-linux", "compiler")
 CLOSURE_FLAGS = ["--compilation_level", "SIMPLE", "--language_out", "ECMASCRIPT_2017",
                  "--rewrite_polyfills=false", "--emit_use_strict"]
 # Files a server sends compressed; images are compressed already.
@@ -135,7 +136,7 @@ def minified_app(source_path, cache_dir):
         with open(out_path, "rb") as f:
             return f.read()
     if not os.access(CLOSURE, os.X_OK):
-        print("web_site: warning: google-closure-compiler is not in node_modules (npm ci); app.js is not minified")
+        print("web_site: warning: google-closure-compiler-linux is not in node_modules (npm ci); app.js is not minified")
         return source
     try:
         run = subprocess.run([CLOSURE, *CLOSURE_FLAGS, "--js", source_path], capture_output=True, timeout=300)
