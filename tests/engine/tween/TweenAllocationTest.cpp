@@ -1,46 +1,16 @@
 // The per-frame path of the tween manager must not touch the heap: a frame of a thousand running
 // tweens (loops ending, shakes swinging, time scales set) allocates nothing, and neither does
 // starting and ending tweens within the room reserved for them, with captures as large as the
-// game's. Counted with a replacement of the global allocation functions, armed only around the
-// frames under test.
+// game's. Counted with the benchmarks' replacement of the global allocation functions, around
+// the frames under test.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/time/Time.h"
 #include "engine/tween/TweenManager.h"
-
-namespace {
-bool gCounting = false;
-long gAllocations = 0;
-
-void* Allocate(std::size_t size) {
-  if (gCounting) ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -91,14 +61,12 @@ TEST(TweenAllocationTest, SteadyFramesOfAThousandTweensDoNotAllocate) {
   ASSERT_EQ(tweens.activeCount(), 1000);
 
   for (int frame = 0; frame < 10; ++frame) tweens.Update(1.f / 60.f, 1.f / 60.f);
-  gAllocations = 0;
-  gCounting = true;
+  const std::uint64_t before = bench::AllocationCount();
   for (int frame = 0; frame < 600; ++frame) {
     for (const TweenHandle& h : scaledEveryFrame) h.SetTimeScale(frame % 2 ? 1.f : 1.5f);
     tweens.Update(1.f / 60.f, 1.f / 60.f);
   }
-  gCounting = false;
-  EXPECT_EQ(gAllocations, 0);
+  EXPECT_EQ(bench::AllocationCount() - before, 0u);
   EXPECT_GT(loopEnds, 10000) << "the frames under test did pass loop ends";
   EXPECT_GT(updates, 0);
   EXPECT_EQ(tweens.activeCount(), 1000);
@@ -110,8 +78,7 @@ TEST(TweenAllocationTest, TweensStartedAndEndedWithinTheReservedRoomDoNotAllocat
   tweens.Reserve(300);
   float out = 0.f;
   int completed = 0;
-  gAllocations = 0;
-  gCounting = true;
+  const std::uint64_t before = bench::AllocationCount();
   for (int round = 0; round < 20; ++round) {
     for (int i = 0; i < 250; ++i) {
       // A pointer and two colours: what the environment's colour shift captures.
@@ -126,8 +93,7 @@ TEST(TweenAllocationTest, TweensStartedAndEndedWithinTheReservedRoomDoNotAllocat
     }
     for (int frame = 0; frame < 4; ++frame) tweens.Update(1.f / 60.f, 1.f / 60.f);
   }
-  gCounting = false;
-  EXPECT_EQ(gAllocations, 0);
+  EXPECT_EQ(bench::AllocationCount() - before, 0u);
   EXPECT_EQ(completed, 20 * 250);
   EXPECT_EQ(tweens.activeCount(), 0);
 }

@@ -1,6 +1,6 @@
 // A whole run of the game, played headless by the autopilot as the frame benchmark plays it,
-// allocates nothing from its second frame to the landing that ends it. Counted with a replacement
-// of the global allocation functions, as the benchmark counts them, armed only around each frame.
+// allocates nothing from its second frame to the landing that ends it. Counted with the
+// benchmarks' replacement of the global allocation functions, around each frame.
 //
 // Two scene objects leave before play, because they hand records to services outside the game
 // whose formats take the heap (the benchmark reports them apart): the analytics SDK, which writes
@@ -11,12 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "app/session/GameSession.h"
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/World.h"
 #include "engine/routine/FramePool.h"
 #include "engine/scene/SceneManager.h"
@@ -26,43 +25,6 @@
 #include "game/run/GameManager.h"
 #include "game/services/NotificationHelper.h"
 #include "game/services/Quillo.h"
-
-namespace {
-bool gCounting = false;
-long gAllocations = 0;
-
-void* Allocate(std::size_t size) {
-  if (gCounting) ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (gCounting) ++gAllocations;
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept {
-  return operator new(size, t);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -101,11 +63,10 @@ TEST_P(RunAllocationTest, AWholeRunAllocatesNothingAfterItsFirstFrame) {
   int frame = 0;
   for (; frame < kMostFrames && !ended; ++frame) {
     session.StepAutopilot();
-    const long before = gAllocations;
+    const std::uint64_t before = bench::AllocationCount();
     const std::uint64_t framesBefore = engine::FramePool::heapBlocks();
-    gCounting = frame >= kWarmFrames;
     session.Step(1.0 / 60.0, false);
-    gCounting = false;
+    const auto stepAllocations = static_cast<long>(bench::AllocationCount() - before);
     const auto routineFrames = static_cast<long>(
         engine::FramePool::pooling() ? 0 : engine::FramePool::heapBlocks() - framesBefore);
     const game::GameManager* gm = game::GameManager::instance.get();
@@ -113,7 +74,7 @@ TEST_P(RunAllocationTest, AWholeRunAllocatesNothingAfterItsFirstFrame) {
     // The last landing stops the game clock; what follows is the end of the run, not play.
     ended = started && world.time().timeScale() == 0.f;
     if (ended) break;
-    const long made = gAllocations - before - (frame >= kWarmFrames ? routineFrames : 0);
+    const long made = frame >= kWarmFrames ? stepAllocations - routineFrames : 0;
     if (made > 0) framesThatAllocated.push_back(frame);
     allocations += made;
   }
