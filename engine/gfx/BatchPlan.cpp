@@ -5,14 +5,61 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine::gfx {
+namespace {
 
-void PlanBatches(const MeshBatcher& batcher, const Vec3& eye, const Vec3& forward,
+// Room made up front: more renderers on screen and more distinct batches than a level holds.
+constexpr std::size_t kRendererRoom = 4096;
+constexpr std::size_t kBatchRoom = 256;
+
+}  // namespace
+
+MeshBatches::MeshBatches() {
+  batches_.reserve(kBatchRoom);
+  fill_.reserve(kBatchRoom);
+  collected_.reserve(kRendererRoom);
+  batchOf_.reserve(kRendererRoom);
+  grouped_.reserve(kRendererRoom);
+}
+
+void MeshBatches::Collect(const RenderList<MeshRenderer>& renderers, const FrustumPlanes* planes,
+                          std::uint32_t layerMask) {
+  batches_.clear();
+  collected_.clear();
+  batchOf_.clear();
+  // A frame has a handful of batches, so a linear search finds a renderer's batch faster than a
+  // hash map would; the renderers are counted per batch first, then placed batch after batch.
+  for (MeshRenderer* r : renderers) {
+    if (!r->isDrawn() || r->mesh().empty()) continue;
+    if ((layerMask & (1u << r->gameObject().layer())) == 0) continue;
+    if (planes && !TestPlanesAABB(*planes, r->worldBounds())) continue;
+    Material* material = r->sharedMaterial().get();
+    std::size_t b = 0;
+    while (b < batches_.size() &&
+           !(batches_[b].material == material && batches_[b].mesh == r->mesh()))
+      ++b;
+    if (b == batches_.size()) batches_.push_back({r->mesh(), material, {}});
+    collected_.push_back(r);
+    batchOf_.push_back(static_cast<std::uint32_t>(b));
+  }
+  fill_.assign(batches_.size() + 1, 0);
+  for (const std::uint32_t b : batchOf_) ++fill_[b + 1];
+  for (std::size_t b = 1; b < fill_.size(); ++b) fill_[b] += fill_[b - 1];
+  grouped_.resize(collected_.size());
+  for (std::size_t b = 0; b < batches_.size(); ++b)
+    batches_[b].renderers =
+        std::span<MeshRenderer* const>(grouped_).subspan(fill_[b], fill_[b + 1] - fill_[b]);
+  for (std::size_t i = 0; i < collected_.size(); ++i)
+    grouped_[fill_[batchOf_[i]]++] = collected_[i];
+}
+
+void PlanBatches(const MeshBatches& batches, const Vec3& eye, const Vec3& forward,
                  std::vector<PlannedBatch>& out) {
   out.clear();
-  for (std::size_t i = 0; i < batcher.batchCount(); ++i) {
-    const MeshBatch& b = batcher.batch(i);
+  for (std::size_t i = 0; i < batches.batchCount(); ++i) {
+    const DrawBatch& b = batches.batch(i);
     PlannedBatch p;
     p.batch = i;
     p.transparent = b.material && b.material->transparent();
@@ -25,7 +72,7 @@ void PlanBatches(const MeshBatcher& batcher, const Vec3& eye, const Vec3& forwar
     if (b.renderers.empty()) p.sortingOrder = 0, p.depth = 0.f;
     out.push_back(p);
   }
-  // Opaque keep the batcher's order; transparent go after them, lowest sorting order first and,
+  // Opaque keep the batch order; transparent go after them, lowest sorting order first and,
   // within one order, farthest first so nearer glass blends over what is behind it.
   // (std::sort with the batch index as the last key: stable_sort would allocate every frame.)
   std::sort(out.begin(), out.end(), [](const PlannedBatch& a, const PlannedBatch& b) {

@@ -47,6 +47,21 @@ struct QuadInstance {
   Vec4 outline;  // glyph or image outline colour
 
   QuadShape shape() const { return static_cast<QuadShape>(static_cast<int>(params.x)); }
+  // Whether the plain quad program draws it (exactly as the full one would): a rectangle without
+  // an outline or a fill, a soft disc without a fill, or a halo.
+  bool plain() const {
+    const bool unfilled = params.z < 0.5f;  // fill method 0 (a halo's z is its hole instead)
+    switch (shape()) {
+      case QuadShape::Halo:
+        return true;
+      case QuadShape::SoftDisc:
+        return unfilled;
+      case QuadShape::Rect:
+        return unfilled && texRect.x <= 0.f && texRect.z <= 0.f;  // no outline band
+      default:
+        return false;
+    }
+  }
   // The box the quad's corners span in x and y (pixels, bottom-left origin, for HUD quads).
   Rect Extent() const {
     const Vec2 half = 0.5f * (glm::abs(Vec2(axisX)) + glm::abs(Vec2(axisY)));
@@ -95,6 +110,10 @@ struct MeshDraw {
   std::span<MeshRenderer* const> renderers;  // drawn, in creation order
   bool transparent = false;
   std::size_t firstInstance = 0;  // into FrameView::instances, one model matrix per renderer
+  std::size_t instanceCount = 0;  // the renderers' count
+  // The material's id and version as they were when the view was built: the renderer sends a
+  // material's values again only when either differs from what it last sent.
+  std::uint64_t materialId = 0, materialVersion = 0;
   // The material as the mesh program reads it.
   Vec4 color{1.f};  // alpha 1 unless transparent
   Vec3 emission{0.f};
@@ -106,6 +125,15 @@ struct MeshDraw {
 struct QuadRange {
   std::size_t first = 0, count = 0;
   std::size_t end() const { return first + count; }
+  friend bool operator==(const QuadRange&, const QuadRange&) = default;
+};
+
+// One draw of a quad pass: a run of its quads, drawn with the plain quad program when every one of
+// them is plain (see QuadInstance::plain).
+struct QuadRun {
+  QuadRange quads;
+  bool plain = false;
+  friend bool operator==(const QuadRun&, const QuadRun&) = default;
 };
 
 struct FrameView {
@@ -121,6 +149,10 @@ struct FrameView {
   // World quads first (effects, then labels), then the HUD's; one buffer, one upload.
   std::vector<QuadInstance> quads;
   QuadRange worldEffects, worldLabels, screenQuads;
+  // Each quad pass's quads in the runs it draws them in, in order: plain runs and the others, at
+  // most kMaxQuadRuns a pass (world labels are text, one run).
+  static constexpr std::size_t kMaxQuadRuns = 4;
+  std::vector<QuadRun> worldEffectRuns, worldLabelRuns, screenRuns;
   Mat4 screenProjection{1.f};  // pixels, bottom-left origin, to clip space
   std::vector<RenderPass> passes;
 

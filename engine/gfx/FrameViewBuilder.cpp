@@ -44,7 +44,7 @@ float FogModeNumber(FogMode mode) {
 }
 
 // The batch as the mesh program draws it: its material's uniforms and its instances' place.
-MeshDraw DrawOf(const MeshBatch& batch, const PlannedBatch& planned, std::size_t firstInstance) {
+MeshDraw DrawOf(const DrawBatch& batch, const PlannedBatch& planned, std::size_t firstInstance) {
   const Material& m = *batch.material;
   MeshDraw d;
   d.mesh = &batch.mesh;
@@ -52,6 +52,9 @@ MeshDraw DrawOf(const MeshBatch& batch, const PlannedBatch& planned, std::size_t
   d.renderers = batch.renderers;
   d.transparent = planned.transparent;
   d.firstInstance = firstInstance;
+  d.instanceCount = batch.renderers.size();
+  d.materialId = m.id();
+  d.materialVersion = m.version();
   const Color c = m.color();
   d.color = {c.r, c.g, c.b, planned.transparent ? std::clamp(c.a, 0.f, 1.f) : 1.f};
   d.emission = ToVec3(m.emissionColor()) * m.emission();
@@ -60,7 +63,38 @@ MeshDraw DrawOf(const MeshBatch& batch, const PlannedBatch& planned, std::size_t
   return d;
 }
 
+// The range's quads in runs of plain quads and of the others, in order; past the most runs a pass
+// has, the last run takes the rest, drawn by the full program.
+void SplitIntoRuns(const std::vector<QuadInstance>& quads, const QuadRange& range, bool plainRuns,
+                   std::vector<QuadRun>& runs) {
+  runs.clear();
+  for (std::size_t i = range.first; i < range.end(); ++i) {
+    const bool plain = plainRuns && quads[i].plain();
+    if (!runs.empty() && (runs.back().plain == plain || runs.size() == FrameView::kMaxQuadRuns)) {
+      runs.back().plain = runs.back().plain && plain;
+      ++runs.back().quads.count;
+    } else {
+      runs.push_back({{i, 1}, plain});
+    }
+  }
+}
+
 }  // namespace
+
+FrameViewBuilder::FrameViewBuilder() {
+  // Room for a busy level up front (the largest frames of a level-30 run hold about 170 mesh
+  // instances, 1600 quads and 7000 trail vertices), so that the frames of a run do not grow it.
+  view_.meshDraws.reserve(256);
+  view_.instances.reserve(4096);
+  view_.trailVertices.reserve(16384);
+  view_.quads.reserve(4096);
+  view_.passes.reserve(8);
+  for (auto* runs : {&view_.worldEffectRuns, &view_.worldLabelRuns, &view_.screenRuns})
+    runs->reserve(FrameView::kMaxQuadRuns);
+  plan_.reserve(256);
+  trailKnots_.reserve(512);
+  uiElements_.reserve(256);
+}
 
 void FrameViewBuilder::SetUiReferenceSize(const Vec2& size) {
   if (size.x > 0.f && size.y > 0.f) uiReference_ = size;
@@ -82,6 +116,9 @@ const FrameView& FrameViewBuilder::Build(World& world, int width, int height) {
     CollectWorldLabels(lists);
   }
   CollectScreenQuads(world, lists);
+  SplitIntoRuns(view_.quads, view_.worldEffects, true, view_.worldEffectRuns);
+  SplitIntoRuns(view_.quads, view_.worldLabels, false, view_.worldLabelRuns);
+  SplitIntoRuns(view_.quads, view_.screenQuads, true, view_.screenRuns);
   ListPasses();
   return view_;
 }
@@ -136,11 +173,11 @@ void FrameViewBuilder::CollectMeshes(const Camera& camera, const RenderLists& li
   const float aspect = view_.size.x / view_.size.y;
   const bool sameShape = std::abs(camera.aspect() - aspect) < 0.01f * aspect;
   const FrustumPlanes planes = camera.CalculateFrustumPlanes();
-  batcher_.Collect(lists.meshRenderers, sameShape ? &planes : nullptr, camera.cullingMask());
-  PlanBatches(batcher_, view_.camera.eye, view_.camera.forward, plan_);
+  batches_.Collect(lists.meshRenderers, sameShape ? &planes : nullptr, camera.cullingMask());
+  PlanBatches(batches_, view_.camera.eye, view_.camera.forward, plan_);
   // Every instance of the frame in one list, so they go up in one upload.
   for (const PlannedBatch& p : plan_) {
-    const MeshBatch& batch = batcher_.batch(p.batch);
+    const DrawBatch& batch = batches_.batch(p.batch);
     view_.meshDraws.push_back(DrawOf(batch, p, view_.instances.size()));
     for (const MeshRenderer* r : batch.renderers)
       view_.instances.push_back(r->transform().localToWorldMatrix());

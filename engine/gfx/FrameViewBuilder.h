@@ -10,7 +10,6 @@
 #include "engine/gfx/FrameView.h"
 #include "engine/gfx/TrailStrip.h"
 #include "engine/math/Math.h"
-#include "engine/render/MeshBatcher.h"
 #include "engine/render/ScreenMetrics.h"
 
 namespace engine {
@@ -30,6 +29,8 @@ class FrameViewBuilder {
  public:
   // Kept-on-screen world labels stay this fraction of the screen's width from its edges.
   static constexpr float kScreenMargin = 0.02f;
+
+  FrameViewBuilder();
 
   // The UI units the HUD is authored in (1080 x 1920 unless set), fitted into the viewport.
   void SetUiReferenceSize(const Vec2& size);
@@ -65,7 +66,7 @@ class FrameViewBuilder {
   void ListPasses();
 
   FrameView view_;
-  MeshBatcher batcher_;
+  MeshBatches batches_;
   std::vector<PlannedBatch> plan_;
   TrailStripBuilder trailStrip_;
   std::vector<TrailKnot> trailKnots_;

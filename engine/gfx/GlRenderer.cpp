@@ -2,218 +2,265 @@
 
 #include <GLES3/gl3.h>
 
+#include <array>
 #include <cstddef>
+#include <string>
 
 #include "engine/gfx/FrameView.h"
 #include "engine/gfx/FrameViewBuilder.h"
 #include "engine/gfx/GlResources.h"
+#include "engine/gfx/Pipeline.h"
+#include "engine/gfx/SentState.h"
 
 namespace engine::gfx {
+namespace {
+
+// What one program was last sent of the values a frame sets (uniforms keep their values in the
+// program from one frame to the next).
+struct SentUniforms {
+  SentValue<Mat4> viewProjection;
+  SentValue<Vec3> eye, fogColor, toLight, lightColor, ambient, top, bottom;
+  SentValue<Vec4> fog;
+  SentValue<float> fogOn;
+  SentMaterial material;
+};
+
+void Send(GLint at, SentValue<float>& sent, float v) {
+  if (at >= 0 && sent.Changed(v)) glUniform1f(at, v);
+}
+void Send(GLint at, SentValue<Vec3>& sent, const Vec3& v) {
+  if (at >= 0 && sent.Changed(v)) glUniform3f(at, v.x, v.y, v.z);
+}
+void Send(GLint at, SentValue<Vec4>& sent, const Vec4& v) {
+  if (at >= 0 && sent.Changed(v)) glUniform4f(at, v.x, v.y, v.z, v.w);
+}
+void Send(GLint at, SentValue<Mat4>& sent, const Mat4& m) {
+  if (at >= 0 && sent.Changed(m)) glUniformMatrix4fv(at, 1, GL_FALSE, &m[0][0]);
+}
+
+Vec3 ToVec3(const Color& c) {
+  return {c.r, c.g, c.b};
+}
+
+// The side of the corner of the target the warm-up draws in, in pixels.
+constexpr int kWarmUpSize = 16;
+
+}  // namespace
 
 struct GlRenderer::Impl {
   GlResources gl;
   FrameStats stats;
   FrameViewBuilder frames;
+  std::array<SentUniforms, kProgramCount> sent;
+  PipelineSet drawnWith;  // since Init
+  bool warmingUp = false;
   // This frame's target: the whole framebuffer, and the part the scene and the HUD go in.
   Viewport framebuffer, viewport;
 
+  // Forgets what the programs hold and which pipelines were drawn with (a new context).
+  void ForgetSent();
+  bool WarmUp(std::string& error);
   void Draw(const FrameView& view);
   void Upload(const FrameView& view);
   void DrawPass(RenderPass pass, const FrameView& view);
   void DrawBackground(const BackgroundView& background);
   void DrawMeshes(const FrameView& view);
-  void SetMeshFrameUniforms(const FrameView& view);
-  void DrawMesh(const MeshDraw& draw, const GpuMesh& gpu);
+  void DrawMesh(const MeshDraw& draw, const GpuMesh& gpu, const Program& p);
   void DrawTrails(const FrameView& view);
-  void SetFogUniforms(const Program& p, const FogView& fog) const;
-  // The quad program over a premultiplied blend, for world quads (with the camera) or the HUD.
-  void UseQuadProgram(const Mat4& viewProjection);
-  void UseWorldQuads(const FrameView& view);
-  // Draws count quads of the frame's quad buffer from firstInstance on.
-  void DrawQuads(const QuadRange& range);
+  void DrawQuads(RenderPass pass, const FrameView& view);
+  // Binds the pipeline's program and sets its state.
+  const Program& Use(Pipeline pipeline);
+  SentUniforms& SentOf(ProgramKind kind) { return sent[static_cast<std::size_t>(kind)]; }
+  // The view's camera and fog to a world program (mesh, trail or quad).
+  void SendWorld(ProgramKind kind, const FrameView& view);
 };
+
+void GlRenderer::Impl::ForgetSent() {
+  sent = {};
+  drawnWith = PipelineSet{};
+}
+
+bool GlRenderer::Impl::WarmUp(std::string& error) {
+  // Into the bound framebuffer, the one the frames go into: drivers compile a program for the
+  // state it is drawn with and for the target's formats and samples too, which a framebuffer of
+  // the renderer's own would not match (a window's colour format is not one GL can ask for). In a
+  // corner of it, cleared after, which is what the target shows until the first frame covers it.
+  if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    return true;  // nothing to draw into yet: the first frames compile
+  framebuffer = viewport = {0, 0, kWarmUpSize, kWarmUpSize};
+  warmingUp = true;
+  Draw(WarmUpView());
+  warmingUp = false;
+  gl.state.SetDepthMask(true);
+  gl.state.SetClearColor(Vec3(0.f));
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Whatever the driver defers is done now, not in the first frame.
+  glFinish();
+  stats = FrameStats{};
+  const GLenum status = glGetError();
+  if (status != GL_NO_ERROR) {
+    error = "GL error " + std::to_string(status) + " while warming up the renderer's pipelines";
+    return false;
+  }
+  return true;
+}
 
 void GlRenderer::Impl::Draw(const FrameView& view) {
   Upload(view);
   for (RenderPass pass : view.passes) DrawPass(pass, view);
-  glBindVertexArray(0);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  glEnable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::Impl::Upload(const FrameView& view) {
-  // Mesh instances, trail triangles and every quad of the frame: one upload each.
-  if (view.hasCamera)
-    stats.bytesUploaded += gl.instanceBuffer.Upload(GL_ARRAY_BUFFER, view.instances.data(),
-                                                    view.instances.size() * sizeof(Mat4));
+  // Mesh instances, trail triangles and each quad run's quads: one upload each.
+  if (view.hasCamera) stats.bytesUploaded += gl.instances.Upload(view.instances);
   if (!view.trailVertices.empty())
-    stats.bytesUploaded += gl.trailBuffer.Upload(GL_ARRAY_BUFFER, view.trailVertices.data(),
-                                                 view.trailVertices.size() * sizeof(TrailVertex));
-  if (!view.quads.empty())
-    stats.bytesUploaded += gl.quadBuffer.Upload(GL_ARRAY_BUFFER, view.quads.data(),
-                                                view.quads.size() * sizeof(QuadInstance));
+    stats.bytesUploaded += gl.trail.buffer.Upload(GL_ARRAY_BUFFER, view.trailVertices.data(),
+                                                  view.trailVertices.size() * sizeof(TrailVertex));
+  std::size_t stream = 0;
+  for (const RenderPass pass :
+       {RenderPass::WorldEffects, RenderPass::WorldLabels, RenderPass::Screen})
+    for (const QuadRun& run : RunsOf(view, pass)) {
+      const QuadRange& r = run.quads;
+      if (r.count)
+        stats.bytesUploaded += gl.quads[stream].buffer.Upload(GL_ARRAY_BUFFER, &view.quads[r.first],
+                                                              r.count * sizeof(QuadInstance));
+      ++stream;
+    }
 }
 
 void GlRenderer::Impl::DrawPass(RenderPass pass, const FrameView& view) {
   switch (pass) {
     case RenderPass::Background:
-      // The clear and the gradient fill the whole framebuffer, so whatever lies beside the
-      // viewport shows the scene's own backdrop; every later pass is drawn for the viewport.
-      glViewport(0, 0, framebuffer.width, framebuffer.height);
-      DrawBackground(view.background);
-      glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
-      return;
+      return DrawBackground(view.background);
     case RenderPass::Meshes:
       return DrawMeshes(view);
     case RenderPass::Trails:
       return DrawTrails(view);
     case RenderPass::WorldEffects:
-      // Effects sit in the scene (the ball hides the particles behind it)...
-      UseWorldQuads(view);
-      glEnable(GL_DEPTH_TEST);
-      return DrawQuads(view.worldEffects);
     case RenderPass::WorldLabels:
-      // ...while captions and floating scores read over whatever they stand in.
-      UseWorldQuads(view);
-      glDisable(GL_DEPTH_TEST);
-      return DrawQuads(view.worldLabels);
     case RenderPass::Screen:
-      UseQuadProgram(view.screenProjection);
-      glUniform1f(gl.quad.fogOn, 0.f);
-      glDisable(GL_DEPTH_TEST);
-      return DrawQuads(view.screenQuads);
+      return DrawQuads(pass, view);
   }
+}
+
+const Program& GlRenderer::Impl::Use(Pipeline pipeline) {
+  const PipelineState s = StateOf(pipeline);
+  const Program& p = gl.program(s.program);
+  gl.state.UseProgram(p.id);
+  gl.state.SetBlend(s.blend);
+  gl.state.SetDepthTest(s.depthTest);
+  gl.state.SetDepthMask(s.depthMask);
+  if (!drawnWith.Has(pipeline)) {
+    drawnWith.Add(pipeline);
+    if (!warmingUp) ++stats.pipelinesFirstUsed;
+  }
+  return p;
 }
 
 void GlRenderer::Impl::DrawBackground(const BackgroundView& background) {
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_TRUE);
-  glClearColor(background.clear.r, background.clear.g, background.clear.b, 1.f);
+  // The clear and the gradient fill the whole framebuffer, so whatever lies beside the viewport
+  // shows the scene's own backdrop; every later pass is drawn for the viewport. The colour is
+  // cleared even under the gradient, which covers every pixel: a frame that starts from a clear
+  // costs less (a software renderer measures it, a tiling GPU need not read the old frame in).
+  gl.state.SetViewport(framebuffer);
+  gl.state.SetDepthMask(true);
+  gl.state.SetClearColor(ToVec3(background.clear));
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!background.gradient) return;
-  glDepthMask(GL_FALSE);
-  glDisable(GL_DEPTH_TEST);
-  glUseProgram(gl.background.id);
-  glUniform3f(gl.background.top, background.top.r, background.top.g, background.top.b);
-  glUniform3f(gl.background.bottom, background.bottom.r, background.bottom.g, background.bottom.b);
-  glBindVertexArray(gl.emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats.drawCalls;
-  glEnable(GL_DEPTH_TEST);
-  glDepthMask(GL_TRUE);
+  if (background.gradient) {
+    const Program& p = Use(Pipeline::Background);
+    SentUniforms& s = SentOf(ProgramKind::Background);
+    Send(p.top, s.top, ToVec3(background.top));
+    Send(p.bottom, s.bottom, ToVec3(background.bottom));
+    gl.state.BindVertexArray(gl.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+  }
+  gl.state.SetViewport(viewport);
+}
+
+void GlRenderer::Impl::SendWorld(ProgramKind kind, const FrameView& view) {
+  const Program& p = gl.program(kind);
+  SentUniforms& s = SentOf(kind);
+  Send(p.viewProjection, s.viewProjection, view.camera.viewProjection);
+  Send(p.eye, s.eye, view.camera.eye);
+  Send(p.fog, s.fog, view.fog.params);
+  Send(p.fogColor, s.fogColor, view.fog.color);
 }
 
 void GlRenderer::Impl::DrawMeshes(const FrameView& view) {
-  SetMeshFrameUniforms(view);
-  bool blending = false;
+  bool frameSent = false;
   for (const MeshDraw& draw : view.meshDraws) {
+    if (!draw.instanceCount) continue;
     const GpuMesh* gpu = gl.MeshFor(*draw.mesh, stats.bytesUploaded);
-    if (!gpu || draw.renderers.empty()) continue;
-    if (draw.transparent && !blending) {
-      // Transparent after opaque: blended over them, not hiding each other.
-      // (Alpha kept at 1 so that a browser canvas never turns see-through.)
-      glEnable(GL_BLEND);
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(GL_FALSE);
-      blending = true;
+    if (!gpu) continue;
+    // Transparent after opaque (the plan's order): blended over them, not hiding each other.
+    const Program& p = Use(PipelineOf(RenderPass::Meshes, draw.transparent));
+    if (!frameSent) {
+      SendWorld(ProgramKind::Mesh, view);
+      SentUniforms& s = SentOf(ProgramKind::Mesh);
+      Send(p.toLight, s.toLight, view.light.toLight);
+      Send(p.lightColor, s.lightColor, view.light.color);
+      Send(p.ambient, s.ambient, view.light.ambient);
+      frameSent = true;
     }
-    DrawMesh(draw, *gpu);
+    DrawMesh(draw, *gpu, p);
   }
 }
 
-void GlRenderer::Impl::SetMeshFrameUniforms(const FrameView& view) {
-  const Program& p = gl.mesh;
-  const CameraView& cam = view.camera;
-  const LightView& light = view.light;
-  glUseProgram(p.id);
-  glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &cam.viewProjection[0][0]);
-  glUniform3f(p.eye, cam.eye.x, cam.eye.y, cam.eye.z);
-  SetFogUniforms(p, view.fog);
-  glUniform3f(p.toLight, light.toLight.x, light.toLight.y, light.toLight.z);
-  glUniform3f(p.lightColor, light.color.x, light.color.y, light.color.z);
-  glUniform3f(p.ambient, light.ambient.x, light.ambient.y, light.ambient.z);
-}
-
-void GlRenderer::Impl::DrawMesh(const MeshDraw& draw, const GpuMesh& gpu) {
-  const Program& p = gl.mesh;
-  glUniform4f(p.color, draw.color.x, draw.color.y, draw.color.z, draw.color.w);
-  glUniform3f(p.emission, draw.emission.x, draw.emission.y, draw.emission.z);
-  glUniform1f(p.unlit, draw.unlit);
-  glUniform1f(p.rim, draw.rim);
-  glBindVertexArray(gpu.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, gl.instanceBuffer.id);
-  // The instance's model matrix, a column per attribute (2..5).
-  const std::size_t base = draw.firstInstance * sizeof(Mat4);
-  for (GLuint col = 0; col < 4; ++col)
-    glVertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
-                          BufferOffset(base + col * sizeof(Vec4)));
-  const auto count = static_cast<GLsizei>(draw.renderers.size());
+void GlRenderer::Impl::DrawMesh(const MeshDraw& draw, const GpuMesh& gpu, const Program& p) {
+  gl.state.BindVertexArray(gpu.vao);
+  // The material's values go out only when the program holds another material's; where the
+  // draw's instances start goes out with each draw.
+  const auto first = static_cast<float>(draw.firstInstance);
+  if (SentOf(ProgramKind::Mesh).material.Changed(draw.materialId, draw.materialVersion)) {
+    const Vec4 values[3] = {draw.color, Vec4(draw.emission, draw.unlit),
+                            Vec4(draw.rim, first, 0.f, 0.f)};
+    glUniform4fv(p.draw, 3, &values[0].x);
+    ++stats.materialUploads;
+  } else {
+    glUniform4f(p.drawPlacement, draw.rim, first, 0.f, 0.f);
+  }
+  const auto count = static_cast<GLsizei>(draw.instanceCount);
   glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
   ++stats.drawCalls;
   stats.instances += count;
 }
 
 void GlRenderer::Impl::DrawTrails(const FrameView& view) {
+  if (view.trailVertices.empty()) return;
   // Effects: premultiplied alpha, so one blend state serves blended and added (alpha 0) colour.
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  const Program& p = gl.trail;
-  glUseProgram(p.id);
-  glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &view.camera.viewProjection[0][0]);
-  glUniform3f(p.eye, view.camera.eye.x, view.camera.eye.y, view.camera.eye.z);
-  SetFogUniforms(p, view.fog);
-  glBindVertexArray(gl.trailVao);
+  Use(Pipeline::Trail);
+  SendWorld(ProgramKind::Trail, view);
+  gl.state.BindVertexArray(gl.trail.vao);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(view.trailVertices.size()));
   ++stats.drawCalls;
 }
 
-void GlRenderer::Impl::SetFogUniforms(const Program& p, const FogView& fog) const {
-  glUniform4f(p.fog, fog.params.x, fog.params.y, fog.params.z, fog.params.w);
-  glUniform3f(p.fogColor, fog.color.x, fog.color.y, fog.color.z);
-}
-
-void GlRenderer::Impl::UseQuadProgram(const Mat4& viewProjection) {
-  glUseProgram(gl.quad.id);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, gl.atlasTexture);
-  glUniform1i(gl.quad.atlas, 0);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  glUniformMatrix4fv(gl.quad.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-}
-
-void GlRenderer::Impl::UseWorldQuads(const FrameView& view) {
-  UseQuadProgram(view.camera.viewProjection);
-  glUniform3f(gl.quad.eye, view.camera.eye.x, view.camera.eye.y, view.camera.eye.z);
-  SetFogUniforms(gl.quad, view.fog);
-  glUniform1f(gl.quad.fogOn, view.fog.on ? 1.f : 0.f);
-}
-
-void GlRenderer::Impl::DrawQuads(const QuadRange& range) {
-  if (range.count == 0) return;
-  glBindVertexArray(gl.quadVao);
-  glBindBuffer(GL_ARRAY_BUFFER, gl.quadBuffer.id);
-  const std::size_t base = range.first * sizeof(QuadInstance);
-  const GLsizei stride = sizeof(QuadInstance);
-  const auto attribute = [&](GLuint index, GLint size, std::size_t offset) {
-    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, BufferOffset(base + offset));
-  };
-  attribute(1, 3, offsetof(QuadInstance, center));
-  attribute(2, 3, offsetof(QuadInstance, axisX));
-  attribute(3, 3, offsetof(QuadInstance, axisY));
-  attribute(4, 4, offsetof(QuadInstance, color));
-  attribute(5, 4, offsetof(QuadInstance, params));
-  attribute(6, 4, offsetof(QuadInstance, texRect));
-  attribute(7, 4, offsetof(QuadInstance, outline));
-  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(range.count));
-  ++stats.drawCalls;
-  stats.instances += static_cast<int>(range.count);
+void GlRenderer::Impl::DrawQuads(RenderPass pass, const FrameView& view) {
+  // Effects sit in the scene (the ball hides the particles behind it), while captions and
+  // floating scores read over whatever they stand in, and the HUD over everything. Each run has
+  // its stream: the effects' first, then the labels', then the HUD's.
+  std::size_t stream = 0;
+  if (pass != RenderPass::WorldEffects) stream += view.worldEffectRuns.size();
+  if (pass == RenderPass::Screen) stream += view.worldLabelRuns.size();
+  for (const QuadRun& run : RunsOf(view, pass)) {
+    const GLuint vao = gl.quads[stream++].vao;
+    if (!run.quads.count) continue;
+    const Program& p = Use(PipelineOf(pass, false, run.plain));
+    const ProgramKind kind = run.plain ? ProgramKind::PlainQuad : ProgramKind::Quad;
+    SentUniforms& s = SentOf(kind);
+    if (pass == RenderPass::Screen) {
+      Send(p.viewProjection, s.viewProjection, view.screenProjection);
+      Send(p.fogOn, s.fogOn, 0.f);
+    } else {
+      SendWorld(kind, view);
+      Send(p.fogOn, s.fogOn, view.fog.on ? 1.f : 0.f);
+    }
+    gl.state.BindVertexArray(vao);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(run.quads.count));
+    ++stats.drawCalls;
+    stats.instances += static_cast<int>(run.quads.count);
+  }
 }
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -225,10 +272,17 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init(std::string& error) {
-  impl_->gl.Release();  // a second Init rebuilds rather than leaking the first set
-  impl_->gl.Forget();
-  if (!impl_->gl.Init(error)) {
-    impl_->gl.Forget();
+  Impl& d = *impl_;
+  d.gl.Release();  // a second Init rebuilds rather than leaking the first set
+  d.gl.Forget();
+  d.ForgetSent();
+  if (!d.gl.Init(error)) {
+    d.gl.Forget();
+    return false;
+  }
+  if (!d.WarmUp(error)) {
+    d.gl.Release();
+    d.ForgetSent();
     return false;
   }
   return true;
@@ -240,6 +294,7 @@ bool GlRenderer::initialized() const {
 
 void GlRenderer::OnContextLost() {
   impl_->gl.Forget();
+  impl_->ForgetSent();
 }
 
 const FrameStats& GlRenderer::stats() const {

@@ -24,6 +24,11 @@ struct FrameStats {
   int drawCalls = 0;
   std::size_t bytesUploaded = 0;  // buffer and texture data sent to the GPU this frame
   int instances = 0;
+  // Pipelines (see Pipeline.h) this frame drew with for the first time since Init: 0 when the
+  // warm-up covered every one.
+  int pipelinesFirstUsed = 0;
+  // Mesh draws that sent their material's values (the others found them already in the program).
+  int materialUploads = 0;
 };
 
 // A rectangle of the framebuffer in pixels, origin at the bottom-left.
@@ -32,6 +37,7 @@ struct Viewport {
   int y = 0;
   int width = 0;
   int height = 0;
+  friend bool operator==(const Viewport&, const Viewport&) = default;
 };
 
 class GlRenderer {
@@ -44,9 +50,16 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   // Creates the shaders, meshes, font atlas and buffers in the current context (again after a
-  // context loss; a second Init replaces the first set). On failure
-  // returns false and sets error to one clear line naming what failed (a shader stage and its
-  // compile log, a missing extension, ...).
+  // context loss; a second Init replaces the first set), and draws once with every pipeline into
+  // a small throwaway framebuffer made like the bound one, so that the driver has compiled all of
+  // them before the first frame; the bound framebuffer is left as it was. On failure returns
+  // false and sets error to one clear line naming what failed (a shader stage and its compile
+  // log, a missing extension, ...).
+  //
+  // From then on the renderer keeps track of the GL state it sets (program, vertex array,
+  // blending, depth, viewport, texture units, uniforms) and sets only what changes, from one frame
+  // to the next: nothing else may change that state in its context between frames (a front end
+  // binds its framebuffer and reads pixels, nothing more).
   bool Init(std::string& error);
   bool initialized() const;
   // Draws the world's render state into the bound framebuffer of width x height pixels.

@@ -4,13 +4,23 @@
 #include <cstdint>
 
 #include "engine/gfx/FontAtlas.h"
-#include "engine/gfx/MeshGeometry.h"
 #include "engine/gfx/ShaderProgram.h"
 #include "engine/gfx/Shaders.h"
 #include "engine/gfx/TrailStrip.h"
 
 namespace engine::gfx {
 namespace {
+
+// Room made up front for a busy level's frames (see FrameViewBuilder), so that a run's frames do
+// not grow the streams; each doubles when a frame needs more.
+constexpr std::size_t kInstanceRoom = 1024;
+constexpr std::size_t kTrailVertexRoom = 16384;
+constexpr std::size_t kQuadRoom = 512;
+// Meshes made up front room for: more than a level's distinct shapes, the vertices of a finely
+// cut sphere and the outline of a finely cut disc.
+constexpr std::size_t kMeshRoom = 64;
+constexpr std::size_t kMeshVertexRoom = 8192;
+constexpr std::size_t kMeshOutlineRoom = 512;
 
 bool Link(Program& p, const char* vs, const char* fs, const char* name, std::string& error) {
   p.id = BuildProgram(vs, fs, name, error);
@@ -20,18 +30,23 @@ bool Link(Program& p, const char* vs, const char* fs, const char* name, std::str
   p.eye = u("uEye");
   p.fog = u("uFog");
   p.fogColor = u("uFogColor");
-  p.color = u("uColor");
-  p.emission = u("uEmission");
   p.toLight = u("uToLight");
   p.lightColor = u("uLightColor");
   p.ambient = u("uAmbient");
-  p.unlit = u("uUnlit");
-  p.rim = u("uRim");
+  p.draw = u("uDraw");
+  p.drawPlacement = u("uDraw[2]");
   p.top = u("uTop");
   p.bottom = u("uBottom");
   p.fogOn = u("uFogOn");
-  p.atlas = u("uAtlas");
   return true;
+}
+
+// Points a sampler of the program at a texture unit, for good.
+void SetSampler(const Program& p, const char* name, GLint unit) {
+  const GLint at = glGetUniformLocation(p.id, name);
+  if (at < 0) return;
+  glUseProgram(p.id);
+  glUniform1i(at, unit);
 }
 
 // A static buffer bound at target, filled with bytes.
@@ -43,10 +58,11 @@ GLuint StaticBuffer(GLenum target, const void* data, std::size_t bytes) {
   return id;
 }
 
-GpuMesh UploadGeometry(const MeshGeometry& geometry) {
+// The geometry's buffers in a new vertex array, which is left bound.
+GpuMesh UploadGeometry(const MeshGeometry& geometry, GlState& state) {
   GpuMesh g;
   glGenVertexArrays(1, &g.vao);
-  glBindVertexArray(g.vao);
+  state.BindVertexArray(g.vao);
   g.vbo = StaticBuffer(GL_ARRAY_BUFFER, geometry.vertices.data(),
                        geometry.vertices.size() * sizeof(MeshVertex));
   glEnableVertexAttribArray(0);
@@ -57,35 +73,66 @@ GpuMesh UploadGeometry(const MeshGeometry& geometry) {
                         BufferOffset(offsetof(MeshVertex, normal)));
   g.ibo = StaticBuffer(GL_ELEMENT_ARRAY_BUFFER, geometry.indices.data(),
                        geometry.indices.size() * sizeof(std::uint16_t));
-  // Attributes 2..5: the instance's model matrix, one column each.
-  for (GLuint a = 2; a <= 5; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribDivisor(a, 1);
-  }
-  glBindVertexArray(0);
   g.indexCount = static_cast<GLsizei>(geometry.indices.size());
   return g;
 }
 
 }  // namespace
 
-std::size_t DynamicBuffer::Upload(GLenum target, const void* data, std::size_t bytes) {
+void DynamicBuffer::Reserve(GLenum target, std::size_t bytes) {
   glBindBuffer(target, id);
-  if (bytes > capacity) {
-    capacity = std::max<std::size_t>(bytes, capacity * 2);
-    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
-  }
+  if (bytes <= capacity) return;
+  capacity = bytes;
+  glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+}
+
+std::size_t DynamicBuffer::Upload(GLenum target, const void* data, std::size_t bytes) {
+  Reserve(target, bytes > capacity ? std::max<std::size_t>(bytes, capacity * 2) : 0);
   if (bytes) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
   return bytes;
 }
 
+void InstanceTexture::Reserve(std::size_t count) {
+  const auto perRow = static_cast<std::size_t>(shaders::kInstancesPerRow);
+  const int needed = static_cast<int>((count + perRow - 1) / perRow);
+  if (needed <= rows) return;
+  rows = std::max(needed, 2 * rows);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, shaders::kInstanceTextureWidth, rows, 0, GL_RGBA,
+               GL_FLOAT, nullptr);
+}
+
+std::size_t InstanceTexture::Upload(const std::vector<Mat4>& matrices) {
+  if (matrices.empty()) return 0;
+  Reserve(matrices.size());
+  // Whole rows, then what is left of the last one.
+  const auto perRow = static_cast<std::size_t>(shaders::kInstancesPerRow);
+  const std::size_t full = matrices.size() / perRow, rest = matrices.size() % perRow;
+  if (full)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, shaders::kInstanceTextureWidth,
+                    static_cast<GLsizei>(full), GL_RGBA, GL_FLOAT, &matrices[0][0][0]);
+  if (rest)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(full), static_cast<GLsizei>(rest * 4),
+                    1, GL_RGBA, GL_FLOAT, &matrices[full * perRow][0][0]);
+  return matrices.size() * sizeof(Mat4);
+}
+
 bool GlResources::Init(std::string& error) {
   if (!LinkPrograms(error)) return false;
+  state.Forget();
   glGenVertexArrays(1, &emptyVao);
-  glGenBuffers(1, &instanceBuffer.id);
-  CreateQuadArrays();
-  CreateTrailArrays();
-  CreateAtlas();
+  CreateStreams();
+  CreateTextures();
+  meshes.reserve(kMeshRoom);
+  geometry_.vertices.reserve(kMeshVertexRoom);
+  geometry_.indices.reserve(3 * kMeshVertexRoom);
+  geometryScratch_.outline.reserve(kMeshOutlineRoom);
+  geometryScratch_.normals.reserve(kMeshOutlineRoom);
+  geometryScratch_.points.reserve(kMeshOutlineRoom);
+  // Fixed for the renderer's life: nothing is culled (thin shapes show both sides) and a depth
+  // equal to the nearest so far passes.
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_LEQUAL);
   const GLenum status = glGetError();
   if (status != GL_NO_ERROR) {
     error = "GL error " + std::to_string(status) + " while creating the renderer's buffers";
@@ -96,45 +143,68 @@ bool GlResources::Init(std::string& error) {
 }
 
 bool GlResources::LinkPrograms(std::string& error) {
-  return Link(background, shaders::kBackgroundVertex, shaders::kBackgroundFragment, "background",
-              error) &&
-         Link(mesh, shaders::kMeshVertex, shaders::kMeshFragment, "mesh", error) &&
-         Link(trail, shaders::kTrailVertex, shaders::kTrailFragment, "trail", error) &&
-         Link(quad, shaders::kQuadVertex, shaders::kQuadFragment, "quad", error);
+  Program& background = programs[static_cast<std::size_t>(ProgramKind::Background)];
+  Program& mesh = programs[static_cast<std::size_t>(ProgramKind::Mesh)];
+  Program& trailProgram = programs[static_cast<std::size_t>(ProgramKind::Trail)];
+  Program& quad = programs[static_cast<std::size_t>(ProgramKind::Quad)];
+  Program& plainQuad = programs[static_cast<std::size_t>(ProgramKind::PlainQuad)];
+  if (!Link(background, shaders::kBackgroundVertex, shaders::kBackgroundFragment, "background",
+            error) ||
+      !Link(mesh, shaders::kMeshVertex, shaders::kMeshFragment, "mesh", error) ||
+      !Link(trailProgram, shaders::kTrailVertex, shaders::kTrailFragment, "trail", error) ||
+      !Link(quad, shaders::kQuadVertex, shaders::kQuadFragment, "quad", error) ||
+      !Link(plainQuad, shaders::kQuadVertex, shaders::kPlainQuadFragment, "plain quad", error))
+    return false;
+  SetSampler(mesh, "uInstances", 1);
+  SetSampler(quad, "uAtlas", 0);
+  return true;
 }
 
-void GlResources::CreateQuadArrays() {
-  // Four corners shared by every instance; attributes 1..7 are the instance's (see DrawQuads).
-  static const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
-  glGenVertexArrays(1, &quadVao);
-  glBindVertexArray(quadVao);
-  quadCornerVbo = StaticBuffer(GL_ARRAY_BUFFER, corners, sizeof(corners));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-  glGenBuffers(1, &quadBuffer.id);
-  for (GLuint a = 1; a <= 7; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribDivisor(a, 1);
-  }
-  glBindVertexArray(0);
-}
-
-void GlResources::CreateTrailArrays() {
-  glGenVertexArrays(1, &trailVao);
-  glGenBuffers(1, &trailBuffer.id);
-  glBindVertexArray(trailVao);
-  glBindBuffer(GL_ARRAY_BUFFER, trailBuffer.id);
+void GlResources::CreateStreams() {
+  // Trails: a triangle list of positions and colours.
+  glGenVertexArrays(1, &trail.vao);
+  glGenBuffers(1, &trail.buffer.id);
+  state.BindVertexArray(trail.vao);
+  trail.buffer.Reserve(GL_ARRAY_BUFFER, kTrailVertexRoom * sizeof(TrailVertex));
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TrailVertex),
                         BufferOffset(offsetof(TrailVertex, position)));
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(TrailVertex),
                         BufferOffset(offsetof(TrailVertex, color)));
-  glBindVertexArray(0);
+  // Quads: four corners shared by every instance (attribute 0), the instance's values from its
+  // run's stream (attributes 1..7).
+  static const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+  quadCornerVbo = StaticBuffer(GL_ARRAY_BUFFER, corners, sizeof(corners));
+  for (std::size_t s = 0; s < kQuadStreamCount; ++s) {
+    Stream& q = quads[s];
+    glGenVertexArrays(1, &q.vao);
+    glGenBuffers(1, &q.buffer.id);
+    state.BindVertexArray(q.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, quadCornerVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    q.buffer.Reserve(GL_ARRAY_BUFFER, kQuadRoom * sizeof(QuadInstance));
+    const auto attribute = [](GLuint index, GLint size, std::size_t offset) {
+      glEnableVertexAttribArray(index);
+      glVertexAttribDivisor(index, 1);
+      glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(QuadInstance),
+                            BufferOffset(offset));
+    };
+    attribute(1, 3, offsetof(QuadInstance, center));
+    attribute(2, 3, offsetof(QuadInstance, axisX));
+    attribute(3, 3, offsetof(QuadInstance, axisY));
+    attribute(4, 4, offsetof(QuadInstance, color));
+    attribute(5, 4, offsetof(QuadInstance, params));
+    attribute(6, 4, offsetof(QuadInstance, texRect));
+    attribute(7, 4, offsetof(QuadInstance, outline));
+  }
+  state.BindVertexArray(0);
 }
 
-void GlResources::CreateAtlas() {
+void GlResources::CreateTextures() {
   const BakedFont& font = DefaultFont();
+  glActiveTexture(GL_TEXTURE0);
   glGenTextures(1, &atlasTexture);
   glBindTexture(GL_TEXTURE_2D, atlasTexture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -144,47 +214,61 @@ void GlResources::CreateAtlas() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  // The instance texture is read texel by texel (texelFetch): no filtering, no mipmaps.
+  glActiveTexture(GL_TEXTURE1);
+  glGenTextures(1, &instances.id);
+  glBindTexture(GL_TEXTURE_2D, instances.id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  instances.Reserve(kInstanceRoom);
 }
 
 void GlResources::Release() {
   if (!initialized) return;
-  const GLuint programs[] = {background.id, mesh.id, trail.id, quad.id};
-  for (GLuint p : programs) glDeleteProgram(p);
-  const GLuint buffers[] = {instanceBuffer.id, quadCornerVbo, quadBuffer.id, trailBuffer.id};
-  glDeleteBuffers(4, buffers);
-  const GLuint arrays[] = {emptyVao, quadVao, trailVao};
-  glDeleteVertexArrays(3, arrays);
-  glDeleteTextures(1, &atlasTexture);
-  for (const auto& [key, g] : meshes) {
-    if (!g.indexCount) continue;
-    const GLuint b[] = {g.vbo, g.ibo};
-    glDeleteBuffers(2, b);
-    glDeleteVertexArrays(1, &g.vao);
+  for (const Program& p : programs) glDeleteProgram(p.id);
+  std::vector<GLuint> buffers = {quadCornerVbo, trail.buffer.id};
+  std::vector<GLuint> arrays = {emptyVao, trail.vao};
+  for (const Stream& q : quads) {
+    buffers.push_back(q.buffer.id);
+    arrays.push_back(q.vao);
   }
+  for (const auto& [key, g] : meshes) {
+    buffers.push_back(g.vbo);
+    buffers.push_back(g.ibo);
+    arrays.push_back(g.vao);
+  }
+  glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
+  glDeleteVertexArrays(static_cast<GLsizei>(arrays.size()), arrays.data());
+  const GLuint textures[] = {atlasTexture, instances.id};
+  glDeleteTextures(2, textures);
   Forget();
 }
 
 void GlResources::Forget() {
-  background = mesh = trail = quad = Program{};
-  emptyVao = quadCornerVbo = quadVao = trailVao = 0;
-  instanceBuffer = quadBuffer = trailBuffer = DynamicBuffer{};
-  atlasTexture = 0;
+  programs = {};
+  emptyVao = quadCornerVbo = atlasTexture = 0;
+  instances = InstanceTexture{};
+  trail = Stream{};
+  quads = {};
   meshes.clear();
+  state.Forget();
   initialized = false;
 }
 
 const GpuMesh* GlResources::MeshFor(const Mesh& m, std::size_t& bytesUploaded) {
-  auto it = meshes.find(m);
+  auto it = std::find_if(meshes.begin(), meshes.end(), [&](const auto& e) { return e.first == m; });
   if (it == meshes.end()) {
-    const MeshGeometry geometry = MeshGeometry::Generate(m);
+    MeshGeometry::Generate(m, geometry_, geometryScratch_);
     GpuMesh g;
-    if (!geometry.indices.empty()) {
-      g = UploadGeometry(geometry);
-      bytesUploaded += geometry.vertices.size() * sizeof(MeshVertex) +
-                       geometry.indices.size() * sizeof(std::uint16_t);
+    if (!geometry_.indices.empty()) {
+      g = UploadGeometry(geometry_, state);
+      bytesUploaded += geometry_.vertices.size() * sizeof(MeshVertex) +
+                       geometry_.indices.size() * sizeof(std::uint16_t);
     }
-    it = meshes.emplace(m, g).first;
+    meshes.emplace_back(m, g);
+    it = meshes.end() - 1;
   }
   return it->second.indexCount ? &it->second : nullptr;
 }

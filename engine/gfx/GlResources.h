@@ -1,14 +1,24 @@
-// GlResources: every GL object the renderer creates in its context — the four programs and their
-// uniform locations, the dynamic buffers a frame uploads into, the font atlas and the vertex
-// buffers of each distinct mesh, made the first time a frame draws it.
+// GlResources: every GL object the renderer creates in its context — the programs and their
+// uniform locations, the streams a frame uploads into (the instance texture of the mesh draws,
+// the trail triangles, the quads of each quad run) each with its vertex array made once, the font
+// atlas, and the buffers and vertex array of each distinct mesh, made the first time a frame draws
+// it. Texture unit 0 holds the atlas and unit 1 the instance texture for the renderer's life, and
+// unit 1 stays the active one.
 #pragma once
 
 #include <GLES3/gl3.h>
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "engine/gfx/FrameView.h"
+#include "engine/gfx/GlState.h"
+#include "engine/gfx/MeshGeometry.h"
+#include "engine/gfx/Pipeline.h"
 #include "engine/render/Mesh.h"
 
 namespace engine::gfx {
@@ -21,29 +31,53 @@ struct GpuMesh {
 struct Program {
   GLuint id = 0;
   GLint viewProjection = -1, eye = -1, fog = -1, fogColor = -1;
-  GLint color = -1, emission = -1, toLight = -1, lightColor = -1, ambient = -1, unlit = -1,
-        rim = -1;
-  GLint top = -1, bottom = -1, fogOn = -1, atlas = -1;
+  GLint toLight = -1, lightColor = -1, ambient = -1;
+  GLint draw = -1, drawPlacement = -1;  // the mesh program's uDraw[0] and uDraw[2]
+  GLint top = -1, bottom = -1, fogOn = -1;
 };
 
 // A buffer the frame's data is streamed into, grown (doubling) as frames need more.
 struct DynamicBuffer {
   GLuint id = 0;
   std::size_t capacity = 0;
+  // Room for bytes up front (the buffer bound at target).
+  void Reserve(GLenum target, std::size_t bytes);
   // Uploads bytes into the buffer bound at target; returns how many went up.
   std::size_t Upload(GLenum target, const void* data, std::size_t bytes);
 };
 
+// A stream of vertices or instances with the vertex array that reads it, made once.
+struct Stream {
+  DynamicBuffer buffer;
+  GLuint vao = 0;
+};
+
+// The frame's model matrices as an RGBA32F texture, a matrix column a texel (see
+// shaders::kInstanceTextureWidth), grown by rows as frames need more.
+struct InstanceTexture {
+  GLuint id = 0;
+  int rows = 0;
+  // Room for count matrices up front.
+  void Reserve(std::size_t count);
+  // Uploads the matrices (bound on the active unit); returns the bytes that went up.
+  std::size_t Upload(const std::vector<Mat4>& matrices);
+};
+
+// The quad runs of a frame (see FrameView), each with a stream of its own so that every one starts
+// at its first instance: the world effects' runs, the labels' and the HUD's, in that order.
+constexpr std::size_t kQuadStreamCount = 2 * FrameView::kMaxQuadRuns + 1;
+
 struct GlResources {
   bool initialized = false;
-  Program background, mesh, trail, quad;
-  GLuint emptyVao = 0;           // the background's full-screen triangle comes from gl_VertexID
-  DynamicBuffer instanceBuffer;  // model matrices of the frame's mesh instances
-  DynamicBuffer quadBuffer;      // the frame's quad instances
-  DynamicBuffer trailBuffer;     // the frame's trail triangles
-  GLuint quadCornerVbo = 0, quadVao = 0, trailVao = 0;
+  GlState state;
+  std::array<Program, kProgramCount> programs;  // by ProgramKind
+  GLuint emptyVao = 0;  // the background's full-screen triangle comes from gl_VertexID
+  InstanceTexture instances;
+  Stream trail;
+  std::array<Stream, kQuadStreamCount> quads;
+  GLuint quadCornerVbo = 0;
   GLuint atlasTexture = 0;
-  std::unordered_map<Mesh, GpuMesh, MeshHash> meshes;
+  std::vector<std::pair<Mesh, GpuMesh>> meshes;  // a level's few distinct meshes, found by search
 
   // Creates everything in the current context; on failure error is one line naming what failed.
   bool Init(std::string& error);
@@ -51,15 +85,20 @@ struct GlResources {
   void Release();
   // Forgets every GL object without deleting it (the context is gone).
   void Forget();
-  // The mesh's buffers, made on first use (adding their size to bytesUploaded); null for a mesh
-  // with no triangles.
+  const Program& program(ProgramKind kind) const {
+    return programs[static_cast<std::size_t>(kind)];
+  }
+  // The mesh's buffers and vertex array, made on first use (adding their size to bytesUploaded,
+  // and leaving its vertex array bound); null for a mesh with no triangles.
   const GpuMesh* MeshFor(const Mesh& m, std::size_t& bytesUploaded);
 
  private:
   bool LinkPrograms(std::string& error);
-  void CreateQuadArrays();
-  void CreateTrailArrays();
-  void CreateAtlas();
+  void CreateStreams();
+  void CreateTextures();
+
+  MeshGeometry geometry_;  // the scratch new meshes are generated in
+  MeshGeometry::Scratch geometryScratch_;
 };
 
 // A byte offset into the bound buffer, as the attribute pointer calls take it.

@@ -16,6 +16,7 @@ int Clamp(int segments, int lo, int hi) {
 
 struct Builder {
   MeshGeometry& g;
+  MeshGeometry::Scratch& scratch;
   std::uint16_t Vertex(const Vec3& p, const Vec3& n) {
     g.vertices.push_back({p, glm::normalize(n)});
     return static_cast<std::uint16_t>(g.vertices.size() - 1);
@@ -108,14 +109,15 @@ void RoundedOutline(float hx, float hz, float radius, int perCorner, std::vector
 void RoundedTile(Builder& b, const Mesh& m) {
   const float hx = 0.5f * m.size.x, hy = 0.5f * m.size.y, hz = 0.5f * m.size.z;
   const float radius = std::clamp(m.cornerRadius, 0.f, std::min(hx, hz));
-  std::vector<Vec2> pts, normals;
+  std::vector<Vec2>& pts = b.scratch.outline;
+  std::vector<Vec2>& normals = b.scratch.normals;
   if (radius <= 0.f) {
     pts = {{hx, hz}, {-hx, hz}, {-hx, -hz}, {hx, -hz}};
     // Sharp corners: give each wall its own vertices so the box keeps flat sides.
     const Vec2 n[4] = {{0.f, 1.f}, {-1.f, 0.f}, {0.f, -1.f}, {1.f, 0.f}};
     for (int i = 0; i < 4; ++i) {
-      std::vector<Vec2> side = {pts[static_cast<std::size_t>(i)],
-                                pts[static_cast<std::size_t>((i + 1) % 4)]};
+      const Vec2 side[2] = {pts[static_cast<std::size_t>(i)],
+                            pts[static_cast<std::size_t>((i + 1) % 4)]};
       const auto first = static_cast<std::uint16_t>(b.g.vertices.size());
       for (const Vec2& p : side) {
         b.Vertex({p.x, -hy, p.y}, {n[i].x, 0.f, n[i].y});
@@ -183,7 +185,8 @@ void Ring(Builder& b, const Mesh& m) {
   Annulus(b, outer, inner, hy, n, true);
   if (hy <= 0.f) return;
   Annulus(b, outer, inner, -hy, n, false);
-  std::vector<Vec2> pts, normals;
+  std::vector<Vec2>& pts = b.scratch.outline;
+  std::vector<Vec2>& normals = b.scratch.normals;
   Circle(n, outer, true, pts, normals);
   b.Wall(pts, normals, -hy, hy);
   if (inner > 0.f) {
@@ -197,9 +200,8 @@ void Ring(Builder& b, const Mesh& m) {
 }
 
 void Disc(Builder& b, const Mesh& m) {
-  std::vector<Vec2> pts, normals;
-  Circle(Clamp(m.segments, 3, 256), 0.5f * m.size.x, true, pts, normals);
-  b.Cap(pts, 0.f, true);
+  Circle(Clamp(m.segments, 3, 256), 0.5f * m.size.x, true, b.scratch.outline, b.scratch.normals);
+  b.Cap(b.scratch.outline, 0.f, true);
 }
 
 void Quad(Builder& b, const Mesh& m) {
@@ -250,7 +252,7 @@ float Jitter(std::uint32_t seed, int i) {
 void Rock(Builder& b, const Mesh& m) {
   // A low-poly jittered sphere, faceted; scaled so it spans the box's full extents.
   const int around = 7, rings = 5;
-  std::vector<Vec3> pts;
+  std::vector<Vec3>& pts = b.scratch.points;
   for (int j = 0; j <= rings; ++j) {
     const float phi = std::numbers::pi_v<float> * static_cast<float>(j) / static_cast<float>(rings);
     for (int i = 0; i < around; ++i) {
@@ -280,7 +282,18 @@ void Rock(Builder& b, const Mesh& m) {
 
 MeshGeometry MeshGeometry::Generate(const Mesh& mesh) {
   MeshGeometry g;
-  Builder b{g};
+  Scratch scratch;
+  Generate(mesh, g, scratch);
+  return g;
+}
+
+void MeshGeometry::Generate(const Mesh& mesh, MeshGeometry& g, Scratch& scratch) {
+  g.vertices.clear();
+  g.indices.clear();
+  scratch.outline.clear();
+  scratch.normals.clear();
+  scratch.points.clear();
+  Builder b{g, scratch};
   switch (mesh.kind) {
     case MeshKind::None:
       break;
@@ -309,8 +322,10 @@ MeshGeometry MeshGeometry::Generate(const Mesh& mesh) {
       Rock(b, mesh);
       break;
   }
-  if (g.vertices.size() > 65535u) g = MeshGeometry{};
-  return g;
+  if (g.vertices.size() > 65535u) {
+    g.vertices.clear();
+    g.indices.clear();
+  }
 }
 
 }  // namespace engine::gfx

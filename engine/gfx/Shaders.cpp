@@ -1,5 +1,8 @@
 #include "engine/gfx/Shaders.h"
 
+#include <array>
+#include <cstddef>
+
 namespace engine::gfx::shaders {
 
 // Fog shared by the world programs: x start, y end, z density, w mode (0 none, 1 linear, 2 exp,
@@ -40,18 +43,30 @@ void main() {
 }
 )";
 
-const char* const kMeshVertex = R"(#version 300 es
+// The mesh vertex shader finds an instance's matrix at 256 matrices a row.
+static_assert(kInstancesPerRow == 256);
+
+// The draw's values, shared by both stages of the mesh program: the material's colour; its
+// emission (rgb) and unlit switch (a); its rim amount (x) and where the draw's instances start in
+// the instance texture (y).
+#define PRISMHOP_MESH_DRAW_GLSL "uniform vec4 uDraw[3];\n"
+
+const char* const kMeshVertex = "#version 300 es\n" PRISMHOP_MESH_DRAW_GLSL R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aModel0;
-layout(location = 3) in vec4 aModel1;
-layout(location = 4) in vec4 aModel2;
-layout(location = 5) in vec4 aModel3;
+// The frame's model matrices, a column a texel, 256 matrices to a row.
+uniform highp sampler2D uInstances;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
+mat4 InstanceModel() {
+  int i = int(uDraw[2].y + 0.5) + gl_InstanceID;
+  ivec2 t = ivec2((i % 256) * 4, i / 256);
+  return mat4(texelFetch(uInstances, t, 0), texelFetch(uInstances, t + ivec2(1, 0), 0),
+              texelFetch(uInstances, t + ivec2(2, 0), 0), texelFetch(uInstances, t + ivec2(3, 0), 0));
+}
 void main() {
-  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  mat4 model = InstanceModel();
   vec4 world = model * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = transpose(inverse(mat3(model))) * aNormal;
@@ -59,19 +74,20 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = "#version 300 es\nprecision highp float;\n" PRISMHOP_FOG_GLSL R"(
+const char* const kMeshFragment =
+    "#version 300 es\nprecision highp float;\n" PRISMHOP_FOG_GLSL PRISMHOP_MESH_DRAW_GLSL R"(
 in vec3 vWorld;
 in vec3 vNormal;
-uniform vec4 uColor;
-uniform vec3 uEmission;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
-uniform float uUnlit;
-uniform float uRim;
 out vec4 oColor;
 void main() {
+  vec4 base = uDraw[0];
+  vec3 emission = uDraw[1].rgb;
+  float unlit = uDraw[1].a;
+  float rimAmount = uDraw[2].x;
   vec3 toEye = uEye - vWorld;
   float dist = length(toEye);
   vec3 v = toEye / max(dist, 1e-4);
@@ -81,12 +97,12 @@ void main() {
   float diffuse = clamp(dot(n, uToLight) * 0.8 + 0.2, 0.0, 1.0);
   vec3 h = normalize(uToLight + v);
   float specular = pow(max(dot(n, h), 0.0), 40.0) * 0.25;
-  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
-  vec3 lit = uColor.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * specular
-             + rim * mix(uColor.rgb, vec3(1.0), 0.5);
-  vec3 color = mix(lit, uColor.rgb, uUnlit) + uEmission;
+  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * rimAmount;
+  vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * specular
+             + rim * mix(base.rgb, vec3(1.0), 0.5);
+  vec3 color = mix(lit, base.rgb, unlit) + emission;
   color = mix(color, uFogColor, FogAmount(dist));
-  oColor = vec4(color, uColor.a);
+  oColor = vec4(color, base.a);
 }
 )";
 
@@ -144,7 +160,11 @@ void main() {
 }
 )";
 
-const char* const kQuadFragment = "#version 300 es\nprecision highp float;\n" PRISMHOP_FOG_GLSL R"(
+// The quad program's fragment stage after its #version line: the full program draws every shape,
+// and the plain one (PRISMHOP_PLAIN_QUADS defined) only rectangles without an outline or a fill,
+// soft discs and halos, with the very same sums. A software renderer runs every branch of a
+// shader for every pixel, so a frame's particles and full-screen fades cost far less that way.
+constexpr char kQuadFragmentBody[] = "precision highp float;\n" PRISMHOP_FOG_GLSL R"(
 in vec2 vUv;
 in vec2 vTex;
 in vec4 vColor;
@@ -201,6 +221,16 @@ float Perfect(vec2 p) {
   return min(ring, star * 0.5);
 }
 
+// A soft disc (shape 1), or a halo (shape 2) with its hole: coverage by the distance from the
+// middle.
+float SoftCover(int shape, vec2 p) {
+  float r = length(p) * 2.0;
+  if (shape == 1) return 1.0 - smoothstep(0.25, 1.0, r);
+  float inner = vParams.z;
+  float t = clamp((r - inner) / max(1.0 - inner, 1e-3), 0.0, 1.0);
+  return exp(-t * t * 4.0) * (1.0 - smoothstep(0.9, 1.0, r)) * smoothstep(inner * 0.7, inner, r);
+}
+
 // A partly filled image (a progress bar, a pie) shows only its filled part.
 void DiscardOutsideFill(int shape, vec2 p) {
   int fillMethod = (shape == 2) ? 0 : int(vParams.z + 0.5);
@@ -218,11 +248,17 @@ void DiscardOutsideFill(int shape, vec2 p) {
 
 void main() {
   int shape = int(vParams.x + 0.5);
-  float aspect = max(vParams.w, 1e-3);  // width / height of the quad
   vec2 p = vUv - 0.5;
   vec4 color = vColor;
   float a = 1.0;
   bool additive = false;
+#ifdef PRISMHOP_PLAIN_QUADS
+  if (shape == 1 || shape == 2) {
+    a = SoftCover(shape, p);
+    additive = shape == 2;
+  }
+#else
+  float aspect = max(vParams.w, 1e-3);  // width / height of the quad
 
   if (shape == 8) {
     // SDF text: 0.5 is the glyph's edge; the outline grows outwards by vParams.z of the field.
@@ -250,15 +286,9 @@ void main() {
   float d = 1e3;  // signed distance to the shape's outline, quad units (shapes that have one)
   if (shape == 0 && band > 0.0) {
     d = Box(q, halfSize, 0.0);
-  } else if (shape == 1) {
-    float r = length(p) * 2.0;
-    a = 1.0 - smoothstep(0.25, 1.0, r);
-  } else if (shape == 2) {
-    float r = length(p) * 2.0;
-    float inner = vParams.z;
-    float t = clamp((r - inner) / max(1.0 - inner, 1e-3), 0.0, 1.0);
-    a = exp(-t * t * 4.0) * (1.0 - smoothstep(0.9, 1.0, r)) * smoothstep(inner * 0.7, inner, r);
-    additive = true;
+  } else if (shape == 1 || shape == 2) {
+    a = SoftCover(shape, p);
+    additive = shape == 2;
   } else if (shape == 3) {
     d = Box(q, halfSize, min(halfSize.x, halfSize.y));
   } else if (shape == 4) {
@@ -275,9 +305,11 @@ void main() {
   if (d < 1e2) a = Cover(d);
 
   DiscardOutsideFill(shape, p);
+#endif
 
   if (uFogOn > 0.5) color.rgb = mix(color.rgb, uFogColor, FogAmount(length(uEye - vWorld)));
   float alpha = a * clamp(color.a, 0.0, 1.0);
+#ifndef PRISMHOP_PLAIN_QUADS
   if (band > 0.0 && d < 1e2) {
     // The band under the shape: the fill covers it where both are drawn.
     float oa = Cover(d - band) * clamp(vOutline.a, 0.0, 1.0);
@@ -287,11 +319,28 @@ void main() {
     oColor = vec4(rgb, total);
     return;
   }
+#endif
   if (alpha <= 0.002) discard;
   oColor = vec4(color.rgb * alpha, additive ? 0.0 : alpha);
 }
 )";
 
+// Source text joined at compile time.
+template <std::size_t A, std::size_t B>
+constexpr std::array<char, A + B - 1> Join(const char (&a)[A], const char (&b)[B]) {
+  std::array<char, A + B - 1> out{};
+  for (std::size_t i = 0; i + 1 < A; ++i) out[i] = a[i];
+  for (std::size_t i = 0; i < B; ++i) out[A - 1 + i] = b[i];
+  return out;
+}
+
+constexpr auto kQuadFragmentSource = Join("#version 300 es\n", kQuadFragmentBody);
+constexpr auto kPlainQuadFragmentSource =
+    Join("#version 300 es\n#define PRISMHOP_PLAIN_QUADS\n", kQuadFragmentBody);
+const char* const kQuadFragment = kQuadFragmentSource.data();
+const char* const kPlainQuadFragment = kPlainQuadFragmentSource.data();
+
 #undef PRISMHOP_FOG_GLSL
+#undef PRISMHOP_MESH_DRAW_GLSL
 
 }  // namespace engine::gfx::shaders

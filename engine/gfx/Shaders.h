@@ -4,10 +4,16 @@
 
 namespace engine::gfx::shaders {
 
+// Width in texels of the mesh program's instance texture: 256 model matrices a row.
+constexpr int kInstanceTextureWidth = 1024;
+constexpr int kInstancesPerRow = kInstanceTextureWidth / 4;
+
 // The background: a full-screen triangle from gl_VertexID, the two colours blended bottom to top.
 extern const char* const kBackgroundVertex;
 extern const char* const kBackgroundFragment;
-// Instanced lit meshes: per-vertex position and normal, per-instance model matrix.
+// Instanced lit meshes: per-vertex position and normal; each instance's model matrix read from the
+// instance texture (kInstanceTextureWidth texels a row, a matrix column a texel), from the draw's
+// first instance on.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 // Ribbon trails: coloured strips built on the CPU.
@@ -17,5 +23,9 @@ extern const char* const kTrailFragment;
 // drawn by the fragment shader; premultiplied alpha (alpha 0 adds).
 extern const char* const kQuadVertex;
 extern const char* const kQuadFragment;
+// The same source for plain quads only (see QuadInstance::plain): rectangles without an outline
+// or a fill, soft discs and halos, drawn exactly as kQuadFragment draws them, at a fraction of the
+// cost.
+extern const char* const kPlainQuadFragment;
 
 }  // namespace engine::gfx::shaders

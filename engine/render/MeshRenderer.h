@@ -1,5 +1,5 @@
 // MeshRenderer: draws one procedural mesh with a material at its object's transform. Renderers that
-// share a mesh and a material are drawn together (see MeshBatcher).
+// share a mesh and a material are drawn together (see engine/gfx/BatchPlan).
 #pragma once
 
 #include "engine/render/Mesh.h"

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "engine/gfx/Antialiasing.h"
+
 namespace engine {
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string& error) {
@@ -17,7 +19,25 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string& 
     return nullptr;
   }
   std::unique_ptr<SdlWindow> w(new SdlWindow());
+  // Multisampled first, where wanted. The size of the window's pixels is known only once it is
+  // there, so a window whose pixels turn out small is opened again without, before it shows; so
+  // is one the driver cannot multisample.
+  const int wanted = options.antialias ? gfx::kMultisamples : 0;
+  std::string why;
+  const bool made = w->Create(options, wanted, why);
+  if (!made || (wanted && gfx::MultisamplesFor(w->pixelRatio()) == 0)) {
+    w->Destroy();
+    if (!wanted) {
+      error = why;
+      return nullptr;
+    }
+    if (!w->Create(options, 0, error)) return nullptr;
+  }
+  if (!options.hidden) SDL_ShowWindow(w->window_);
+  return w;
+}
 
+bool SdlWindow::Create(const Options& options, int samples, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -27,25 +47,28 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string& 
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
 
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
-  if (!w->window_) {
+  // Hidden until Open has settled on its framebuffer.
+  const Uint32 flags =
+      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.width, options.height, flags);
+  if (!window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
-    return nullptr;
+    return false;
   }
-  SDL_SetWindowMinimumSize(w->window_, 120, 200);
-  w->id_ = SDL_GetWindowID(w->window_);
-  w->context_ = SDL_GL_CreateContext(w->window_);
-  if (!w->context_) {
+  SDL_SetWindowMinimumSize(window_, 120, 200);
+  id_ = SDL_GetWindowID(window_);
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
     error = std::string("cannot create an OpenGL ES 3.0 context: ") + SDL_GetError();
-    return nullptr;
+    return false;
   }
-  if (SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_)) != 0) {
+  if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0) {
     error = std::string("cannot make the OpenGL ES 3.0 context current: ") + SDL_GetError();
-    return nullptr;
+    return false;
   }
   // Some drivers hand out an older context than asked for; the renderer needs 3.0.
   GLint major = 0;
@@ -54,18 +77,37 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string& 
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     error = std::string("cannot create an OpenGL ES 3.0 context: the driver gave ") +
             (version ? version : "an older version");
-    return nullptr;
+    return false;
   }
+  GLint got = 0;
+  glGetIntegerv(GL_SAMPLES, &got);
+  multisamples_ = got;
   // Adaptive vsync first (a late frame tears instead of halving the rate), then plain vsync.
-  w->vsync_ = options.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
+  vsync_ = options.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
   if (!options.vsync) SDL_GL_SetSwapInterval(0);
-  return w;
+  return true;
+}
+
+void SdlWindow::Destroy() {
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(window_);
+  context_ = nullptr;
+  window_ = nullptr;
+  id_ = 0;
+  vsync_ = false;
+  multisamples_ = 0;
 }
 
 SdlWindow::~SdlWindow() {
-  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-  if (window_) SDL_DestroyWindow(window_);
+  Destroy();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+float SdlWindow::pixelRatio() const {
+  int pw = 0, ph = 0, px = 0, py = 0;
+  PointsSize(pw, ph);
+  PixelSize(px, py);
+  return pw > 0 && px > 0 ? static_cast<float>(px) / static_cast<float>(pw) : 1.f;
 }
 
 void SdlWindow::PointsSize(int& width, int& height) const {
@@ -83,11 +125,7 @@ float SdlWindow::dpi() const {
       std::isfinite(ddpi) && ddpi > 1.f) {
     return ddpi;
   }
-  int pw = 0, ph = 0, px = 0, py = 0;
-  PointsSize(pw, ph);
-  PixelSize(px, py);
-  const float scale = pw > 0 && px > 0 ? static_cast<float>(px) / static_cast<float>(pw) : 1.f;
-  return 96.f * scale;
+  return 96.f * pixelRatio();
 }
 
 std::string SdlWindow::glDescription() const {

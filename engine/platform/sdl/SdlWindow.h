@@ -1,5 +1,6 @@
 // SdlWindow: the desktop build's window and its OpenGL ES 3.0 context — resizable, high-density
-// aware, vsync where the driver allows it — and what the game needs to know of it: the size in
+// aware, vsync where the driver allows it, multisampled where its pixels are large enough for
+// the edges to show (gfx::MultisamplesFor) — and what the game needs to know of it: the size in
 // points (mouse coordinates) and in pixels (the drawable), and the display's density.
 #pragma once
 
@@ -18,6 +19,8 @@ class SdlWindow {
     int height = 800;
     bool hidden = false;  // offscreen runs and smoke tests: nothing appears on the desktop
     bool vsync = true;
+    // Multisampling by the size of the window's pixels; off: never.
+    bool antialias = true;
     std::string title = "Prism Hop";
   };
 
@@ -37,6 +40,8 @@ class SdlWindow {
   float dpi() const;
   // Whether swaps wait for the display (when not, the app paces its frames itself).
   bool vsync() const { return vsync_; }
+  // Samples per pixel of the window's framebuffer (0: not multisampled).
+  int multisamples() const { return multisamples_; }
   // The GL_RENDERER and GL_VERSION strings of the context, for the log.
   std::string glDescription() const;
   void Swap();
@@ -47,11 +52,18 @@ class SdlWindow {
 
  private:
   SdlWindow() = default;
+  // Opens the window (hidden) and makes its context current with that many samples per pixel.
+  bool Create(const Options& options, int samples, std::string& error);
+  // Closes the window and its context.
+  void Destroy();
+  // Drawable pixels per point (1 when the window has no size yet).
+  float pixelRatio() const;
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
   std::uint32_t id_ = 0;
   bool vsync_ = false;
+  int multisamples_ = 0;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/gfx/Antialiasing.h"
 #include "engine/input/GestureSource.h"
 #include "engine/services/Services.h"
 
@@ -48,6 +49,24 @@ void WebPlatform::PageEvent(const char* what, const char* detail) {
   prismhop_page_event(what, detail);
 }
 
+namespace {
+
+// Canvas pixels per CSS pixel: what the page sized the canvas to (its density, capped), or the
+// device's own while the canvas has no size on the page.
+float CanvasPixelRatio() {
+  int width = 0, height = 0;
+  double cssWidth = 0.0, cssHeight = 0.0;
+  if (emscripten_get_canvas_element_size(WebPlatform::kCanvas, &width, &height) ==
+          EMSCRIPTEN_RESULT_SUCCESS &&
+      emscripten_get_element_css_size(WebPlatform::kCanvas, &cssWidth, &cssHeight) ==
+          EMSCRIPTEN_RESULT_SUCCESS &&
+      width > 0 && cssWidth > 0.0)
+    return static_cast<float>(width / cssWidth);
+  return static_cast<float>(emscripten_get_device_pixel_ratio());
+}
+
+}  // namespace
+
 bool WebPlatform::CreateContext() {
   EmscriptenWebGLContextAttributes attrs;
   emscripten_webgl_init_context_attributes(&attrs);
@@ -56,11 +75,16 @@ bool WebPlatform::CreateContext() {
   attrs.alpha = EM_FALSE;
   attrs.depth = EM_TRUE;
   attrs.stencil = EM_FALSE;
-  attrs.antialias = EM_TRUE;
+  // Multisampled only where the canvas's pixels are large enough for the edges to show (the page
+  // has sized the canvas by now); the context keeps its choice for its life.
+  attrs.antialias = gfx::MultisamplesFor(CanvasPixelRatio()) > 0 ? EM_TRUE : EM_FALSE;
   attrs.premultipliedAlpha = EM_TRUE;
   attrs.preserveDrawingBuffer = EM_FALSE;
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
   attrs.failIfMajorPerformanceCaveat = EM_FALSE;
+  // The renderer uses WebGL2's core alone (instancing, vertex arrays, a float texture read with
+  // texelFetch), so no extension is switched on.
+  attrs.enableExtensionsByDefault = EM_FALSE;
   context_ = emscripten_webgl_create_context(kCanvas, &attrs);
   if (context_ <= 0) {
     PageEvent("nowebgl2");

@@ -1,9 +1,10 @@
-// The draw order of mesh batches: opaque first as batched, transparent after, far to near.
+// The mesh batches of a frame — one per mesh and material, in the order of their first renderer —
+// and their draw order: opaque first as batched, transparent after, far to near.
 #include <gtest/gtest.h>
 
 #include "engine/gfx/BatchPlan.h"
-#include "engine/render/MeshBatcher.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderLists.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "support/WorldFixture.h"
@@ -21,12 +22,12 @@ class BatchPlanTest : public testing::WorldFixture {
     return r;
   }
   void Plan() {
-    batcher.Collect(world().scenes());
-    PlanBatches(batcher, Vec3(0.f), Vec3(0.f, 0.f, 1.f), plan);
+    batches.Collect(RenderLists::Current().meshRenderers);
+    PlanBatches(batches, Vec3(0.f), Vec3(0.f, 0.f, 1.f), plan);
   }
-  const Material* MaterialOf(std::size_t i) const { return batcher.batch(plan[i].batch).material; }
+  const Material* MaterialOf(std::size_t i) const { return batches.batch(plan[i].batch).material; }
 
-  MeshBatcher batcher;
+  MeshBatches batches;
   std::vector<PlannedBatch> plan;
 };
 
@@ -36,7 +37,34 @@ TEST_F(BatchPlanTest, SharedMeshAndMaterialIsOneBatchWhateverTheCount) {
   Step();
   Plan();
   ASSERT_EQ(plan.size(), 1u);
-  EXPECT_EQ(batcher.batch(plan[0].batch).renderers.size(), 200u);
+  EXPECT_EQ(batches.batch(plan[0].batch).renderers.size(), 200u);
+}
+
+TEST_F(BatchPlanTest, BatchesComeInTheOrderOfTheirFirstRendererWithTheirRenderersInCreationOrder) {
+  auto a = Material::Create("a"), b = Material::Create("b");
+  const Mesh box = Mesh::Box(Vec3(1.f)), ball = Mesh::Sphere(0.5f);
+  MeshRenderer* boxA0 = Add(box, a, 1.f);
+  MeshRenderer* ballA0 = Add(ball, a, 2.f);
+  MeshRenderer* boxB = Add(box, b, 3.f);
+  MeshRenderer* boxA1 = Add(box, a, 4.f);
+  MeshRenderer* hidden = Add(box, a, 5.f);
+  MeshRenderer* ballA1 = Add(ball, a, 6.f);
+  hidden->SetVisible(false);
+  Step();
+  const auto check = [&](const std::vector<std::vector<MeshRenderer*>>& expected) {
+    batches.Collect(RenderLists::Current().meshRenderers);
+    ASSERT_EQ(batches.batchCount(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const auto& r = batches.batch(i).renderers;
+      EXPECT_EQ(std::vector<MeshRenderer*>(r.begin(), r.end()), expected[i]) << i;
+    }
+    EXPECT_EQ(batches.batch(1).mesh, ball);
+    EXPECT_EQ(batches.batch(2).material, b.get());
+  };
+  check({{boxA0, boxA1}, {ballA0, ballA1}, {boxB}});
+  // The next frame reuses the lists; the batch that grew keeps its place, its renderers in order.
+  hidden->SetVisible(true);
+  check({{boxA0, boxA1, hidden}, {ballA0, ballA1}, {boxB}});
 }
 
 TEST_F(BatchPlanTest, OpaqueFirstInBatchOrderThenTransparentBackToFrontBySortingOrder) {

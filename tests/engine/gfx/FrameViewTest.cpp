@@ -10,6 +10,7 @@
 
 #include "engine/gfx/FrameView.h"
 #include "engine/gfx/FrameViewBuilder.h"
+#include "engine/gfx/Pipeline.h"
 #include "engine/render/BackgroundGradient.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Fog.h"
@@ -107,6 +108,15 @@ class FrameViewTest : public testing::WorldFixture {
 
   const FrameView& Build() { return frames.Build(world(), kW, kH); }
 
+  // A round sprite after the plain sparkle: the world effects' second run.
+  void AddRoundSprite() {
+    GameObject& dot = GameObject::Create("Dot");
+    dot.transform().SetPosition({-1.f, 1.f, 6.f});
+    auto* sprite = dot.AddComponent<SpriteRenderer>();
+    sprite->SetSharedMaterial(Material::Create("dot"));
+    sprite->SetSprite("circle");
+  }
+
   static const MeshRenderer* RendererOf(const GameObject* g) {
     return g->GetComponent<MeshRenderer>();
   }
@@ -164,6 +174,50 @@ TEST_F(FrameViewTest, PassesRunInOrderAndOnlyWhenTheyHaveSomethingToDraw) {
     EXPECT_EQ(Build().passes, c.passes);
     for (GameObject* g : off) g->SetActive(true);
   }
+}
+
+TEST_F(FrameViewTest, TheWarmUpCoversEveryPipelineAFrameDrawsWith) {
+  camera->AddComponent<BackgroundGradient>();
+  AddRoundSprite();
+  const FrameView& view = Build();
+  // This scene draws with every pipeline there is (the glass pane with the transparent one, the
+  // plain sprite and the badge with the plain ones)...
+  EXPECT_EQ(PipelinesOf(view), PipelineSet::All());
+  // ...and the renderer's warm-up frame draws with each of them before the first frame.
+  EXPECT_TRUE(PipelinesOf(WarmUpView()).Covers(PipelinesOf(view)));
+  for (const MeshDraw& d : view.meshDraws) {
+    EXPECT_EQ(d.instanceCount, d.renderers.size());
+    EXPECT_EQ(d.materialId, d.material->id());
+    EXPECT_EQ(d.materialVersion, d.material->version());
+  }
+}
+
+TEST_F(FrameViewTest, PlainQuadsDrawInRunsOfTheirOwnInTheirPlace) {
+  // The plain sparkle, then a round one; the plain badge, the label, then a plain full-screen fade.
+  AddRoundSprite();
+  GameObject* fade =
+      AddHudElement("Fade", {0.f, 0.f}, {static_cast<float>(kW), static_cast<float>(kH)});
+  fade->AddComponent<Image>()->SetColor({0.f, 0.f, 0.f, 0.5f});
+  const FrameView& view = Build();
+  const std::vector<QuadRun> effects = {{{0, 1}, true}, {{1, 1}, false}};
+  EXPECT_EQ(view.worldEffectRuns, effects);
+  ASSERT_EQ(view.worldLabelRuns.size(), 1u);  // text
+  EXPECT_EQ(view.worldLabelRuns[0].quads, view.worldLabels);
+  EXPECT_FALSE(view.worldLabelRuns[0].plain);
+  const std::size_t first = view.screenQuads.first;
+  const std::vector<QuadRun> screen = {
+      {{first, 1}, true}, {{first + 1, 2}, false}, {{first + 3, 1}, true}};
+  EXPECT_EQ(view.screenRuns, screen);
+
+  // Past the most runs a pass has, the last one takes the rest with the full program.
+  for (int i = 0; i < 4; ++i) {
+    AddHudElement("Dot", {1.f, 1.f}, {4.f, 4.f})->AddComponent<Image>()->SetSprite("circle");
+    AddHudElement("Bar", {1.f, 1.f}, {4.f, 4.f})->AddComponent<Image>();
+  }
+  const FrameView& busy = Build();
+  ASSERT_EQ(busy.screenRuns.size(), FrameView::kMaxQuadRuns);
+  EXPECT_FALSE(busy.screenRuns.back().plain);
+  EXPECT_EQ(busy.screenRuns.back().quads.end(), busy.screenQuads.end());
 }
 
 TEST_F(FrameViewTest, MeshesAreOneDrawPerMeshAndMaterialOpaqueFirst) {

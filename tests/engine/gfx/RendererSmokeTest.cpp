@@ -1,12 +1,16 @@
 // One real frame offscreen (only where an EGL display exists): the background, an instanced mesh
-// batch, a HUD image and the frame's counts; context loss and rebuilding; a zero-sized frame.
+// batch, a HUD image and the frame's counts; the warm-up before the first frame and the values
+// not sent twice; context loss and rebuilding; a zero-sized frame.
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "engine/gfx/FrameView.h"
 #include "engine/gfx/GlRenderer.h"
+#include "engine/gfx/Pipeline.h"
 #include "engine/gfx/ShaderProgram.h"
 #include "engine/gfx/Shaders.h"
 #include "engine/gfx/offscreen/OffscreenContext.h"
@@ -16,6 +20,9 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RectTransform.h"
+#include "engine/render/RibbonTrail.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextLabel.h"
 #include "engine/scene/GameObject.h"
 #include "support/WorldFixture.h"
 
@@ -61,6 +68,7 @@ class RendererSmoke : public testing::WorldFixture {
     // A white HUD square in the bottom-left corner, 20 x 20 UI units of a 90 x 160 layout.
     renderer.SetUiReferenceSize({static_cast<float>(kW), static_cast<float>(kH)});
     GameObject& hud = GameObject::Create("HUD");
+    hudRoot = &hud;
     auto* root = hud.AddComponent<RectTransform>();
     root->SetAnchors({0.f, 0.f}, {1.f, 1.f});
     root->SetSizeDelta({0.f, 0.f});
@@ -88,6 +96,7 @@ class RendererSmoke : public testing::WorldFixture {
   OffscreenContext context;
   GlRenderer renderer;
   std::shared_ptr<Material> green;
+  GameObject* hudRoot = nullptr;
   std::vector<std::uint8_t> pixels;
 };
 
@@ -122,6 +131,74 @@ TEST_F(RendererSmoke, RecolouringTheSharedMaterialRecoloursEveryUser) {
     EXPECT_LT(p[1], 100) << x;
     EXPECT_GT(p[2], 150) << x;
   }
+}
+
+TEST_F(RendererSmoke, NoFrameDrawsWithAPipelineTheWarmUpLeftOut) {
+  // Besides the gradient, the boxes and the HUD's badge: a pane of glass, a trail, two sprites, a
+  // caption, a HUD label.
+  auto glass = Material::Create("glass", {0.5f, 0.8f, 1.f, 0.4f});
+  glass->SetTransparent(true);
+  GameObject& pane = GameObject::Create("pane");
+  pane.transform().SetPosition({0.f, 0.5f, 5.f});
+  pane.AddComponent<MeshRenderer>(Mesh::Box({1.f, 1.f, 0.1f}), glass);
+  GameObject& sprite = GameObject::Create("sparkle");
+  sprite.transform().SetPosition({0.5f, -0.5f, 5.f});
+  sprite.AddComponent<SpriteRenderer>()->SetSharedMaterial(Material::Create("sprite"));
+  GameObject& dot = GameObject::Create("dot");  // a shaped sprite after the plain one
+  dot.transform().SetPosition({-0.5f, -0.5f, 5.f});
+  auto* round = dot.AddComponent<SpriteRenderer>();
+  round->SetSharedMaterial(Material::Create("dot"));
+  round->SetSprite("circle");
+  GameObject& score = GameObject::Create("score", &hudRoot->transform());
+  auto* scoreRect = score.AddComponent<RectTransform>();
+  scoreRect->SetAnchors({0.f, 1.f}, {0.f, 1.f});
+  scoreRect->SetSizeDelta({40.f, 20.f});
+  score.AddComponent<TextLabel>("12", true)->SetFontSize(12.f);
+  GameObject& caption = GameObject::Create("caption");
+  caption.transform().SetPosition({0.f, 1.f, 5.f});
+  caption.AddComponent<TextLabel>("+1")->SetFontSize(0.5f);
+  GameObject& trail = GameObject::Create("trail");
+  trail.transform().SetPosition({-1.f, -1.f, 5.f});
+  trail.AddComponent<RibbonTrail>()->SetMinVertexDistance(0.01f);
+  for (int i = 1; i <= 6; ++i) {
+    trail.transform().SetPosition({-1.f + 0.3f * static_cast<float>(i), -1.f, 5.f});
+    Step();
+    Draw();
+    EXPECT_EQ(renderer.stats().pipelinesFirstUsed, 0) << i;
+  }
+  EXPECT_EQ(PipelinesOf(renderer.lastFrame()), PipelineSet::All());
+}
+
+TEST_F(RendererSmoke, AMaterialGoesOutOnlyWhenTheProgramHoldsAnotherOrItChanged) {
+  Draw();
+  EXPECT_EQ(renderer.stats().materialUploads, 1);  // the boxes' one material
+  Draw();
+  EXPECT_EQ(renderer.stats().materialUploads, 0);
+  green->SetColor({1.f, 0.f, 1.f, 1.f});
+  Draw();
+  EXPECT_EQ(renderer.stats().materialUploads, 1);
+  EXPECT_GT(Pixel(kW / 2, kH / 2)[2], 150);  // drawn in the new colour
+
+  // A ball of another material after the boxes: each frame swaps the program between the two.
+  GameObject& ball = GameObject::Create("ball");
+  ball.transform().SetPosition({0.f, 1.f, 6.f});
+  ball.AddComponent<MeshRenderer>(Mesh::Sphere(0.3f),
+                                  Material::Create("red", {1.f, 0.f, 0.f, 1.f}));
+  Step();
+  Draw();
+  Draw();
+  EXPECT_EQ(renderer.stats().materialUploads, 2);
+}
+
+TEST_F(RendererSmoke, InitLeavesTheBoundFramebufferAsItFoundIt) {
+  GLint before = 0, after = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &before);
+  GlRenderer other;
+  std::string error;
+  ASSERT_TRUE(other.Init(error)) << error;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &after);
+  EXPECT_EQ(after, before);
+  EXPECT_NE(before, 0);  // the offscreen context's own framebuffer
 }
 
 TEST_F(RendererSmoke, ZeroSizedFrameDrawsNothingAndContextLossRebuilds) {

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
-#include "engine/render/MeshBatcher.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
@@ -128,41 +126,6 @@ TEST_F(MaterialTest, PropertiesAndVersionTrackEveryRealChange) {
   EXPECT_TRUE(copy->enableInstancing());
   copy->SetColor("_OutlineColor", kBlue);
   EXPECT_EQ(text->GetColor("_OutlineColor"), kRed);
-}
-
-TEST_F(MaterialTest, BatcherGroupsDrawnRenderersByMeshAndMaterial) {
-  auto red = Material::Create("red", kRed);
-  auto blue = Material::Create("blue", kBlue);
-  const Mesh ball = Mesh::Sphere(0.5f);
-  MeshRenderer& r1 = MakeRenderer(tile, red);
-  MeshRenderer& b1 = MakeRenderer(tile, blue);
-  MeshRenderer& r2 = MakeRenderer(tile, red);
-  MeshRenderer& sphere = MakeRenderer(ball, red);
-  MeshRenderer& hidden = MakeRenderer(tile, red);
-  hidden.SetVisible(false);
-  MeshRenderer& inactive = MakeRenderer(tile, red);
-  inactive.gameObject().SetActive(false);
-  MeshRenderer& own = MakeRenderer(tile, red);
-  own.material();
-
-  MeshBatcher batcher;
-  batcher.Collect(world().scenes());
-  ASSERT_EQ(batcher.batchCount(), 4u);
-  EXPECT_EQ(batcher.batch(0).material, red.get());
-  EXPECT_EQ(batcher.batch(0).renderers, (std::vector<MeshRenderer*>{&r1, &r2}));
-  EXPECT_EQ(batcher.batch(1).renderers, (std::vector<MeshRenderer*>{&b1}));
-  EXPECT_EQ(batcher.batch(2).renderers, (std::vector<MeshRenderer*>{&sphere}));
-  EXPECT_EQ(batcher.batch(3).material, own.sharedMaterial().get()) << "an own copy draws apart";
-
-  // Culling by a camera: the piece behind it drops out; collecting again reuses the batches.
-  GameObject& camObject = GameObject::Create("camera");
-  camObject.transform().SetPosition({0.f, 0.f, -10.f});
-  Camera* cam = camObject.AddComponent<Camera>();
-  r2.transform().SetPosition({0.f, 0.f, -20.f});
-  const FrustumPlanes planes = cam->CalculateFrustumPlanes();
-  batcher.Collect(world().scenes(), &planes);
-  ASSERT_EQ(batcher.batchCount(), 4u);
-  EXPECT_EQ(batcher.batch(0).renderers, (std::vector<MeshRenderer*>{&r1}));
 }
 
 TEST(BoundsTest, WorldBoxOfARotatedScaledShapeEnclosesItsCorners) {
