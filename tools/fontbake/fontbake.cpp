@@ -1,20 +1,20 @@
-// fontbake: turns a TrueType font into the signed-distance-field atlas the renderer draws text
-// with. The build runs it on the host (for the web build too) and compiles the .cpp it writes, so
-// the game carries the glyphs without shipping or loading a font file.
+// fontbake: turns a TrueType font into what the renderer's signed-distance-field text atlas is
+// made from. The build runs it on the host (for the web build too) and compiles the .cpp it writes,
+// so the game carries the glyphs without shipping or loading a font file.
 //
 //   fontbake FONT.ttf OUT.cpp
 //
-// The atlas holds the characters of kCharset (the ones the game's texts use) rendered at
-// kPixelHeight with kPadding pixels of distance field around each glyph; 0.5 (128) in a texel is
-// the glyph's edge. The other printable ASCII characters keep their advance and draw nothing, which
-// saves a fifth of the atlas; a test plays the game and checks that every text it shows is in it.
+// The atlas holds the characters of kCharset (the ones the game's texts use) at kPixelHeight with
+// kPadding pixels of distance field around each glyph; 0.5 (128) in a texel is the glyph's edge.
+// The other printable ASCII characters keep their advance and draw nothing; a test plays the game
+// and checks that every text it shows is in the atlas.
 //
 // Sizes: a distance field keeps its edges sharp when drawn several times larger than it was
 // rendered, so 32 px serves the biggest texts on a phone; the padding stays an eighth of the height
-// so the outlines keep their width relative to the glyphs. The texels are written as differences
-// from the row above (as PNG's "up" filter does): the field changes smoothly, so the differences
-// are mostly small and the browser download (the wasm, compressed) shrinks by a fifth; the game
-// undoes the filter once, on first use.
+// so the outlines keep their width relative to the glyphs. What is written is each glyph's outline
+// (its points in font units) and its place in the atlas, not the texels: the game draws the fields
+// from the outlines when it starts (engine/gfx/GlyphField), the same texels stb_truetype's SDF
+// routine gives, for a fifth of the download.
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
@@ -38,20 +38,19 @@ constexpr int kLast = 126;
 struct Glyph {
   float advance = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // pixels, y up from the baseline
   int ax = 0, ay = 0, w = 0, h = 0;                   // place in the atlas
+  int left = 0, top = 0;                              // the field's corner from the pen, y down
+  std::vector<stbtt_vertex> outline;
 };
 
-// The glyphs rendered as distance fields and packed in rows into one atlas kAtlasWidth wide and a
-// power of two high.
+// The glyphs' places, packed in rows into one atlas kAtlasWidth wide and a power of two high.
 struct Atlas {
   std::vector<Glyph> glyphs;
-  std::vector<unsigned char> pixels;
   int height = 0;
 };
 
 Atlas Bake(const stbtt_fontinfo& info, float scale) {
   Atlas atlas;
   atlas.glyphs.resize(kLast - kFirst + 1);
-  std::vector<unsigned char*> bitmaps(atlas.glyphs.size(), nullptr);
   int penX = 1, penY = 1, rowH = 0;
   for (int c = kFirst; c <= kLast; ++c) {
     Glyph& g = atlas.glyphs[static_cast<size_t>(c - kFirst)];
@@ -59,11 +58,19 @@ Atlas Bake(const stbtt_fontinfo& info, float scale) {
     stbtt_GetCodepointHMetrics(&info, c, &adv, &lsb);
     g.advance = static_cast<float>(adv) * scale;
     if (!std::strchr(kCharset, c)) continue;
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetCodepointSDF(
-        &info, scale, c, kPadding, 128, 128.f / static_cast<float>(kPadding), &w, &h, &xoff, &yoff);
-    if (!sdf) continue;
-    bitmaps[static_cast<size_t>(c - kFirst)] = sdf;
+    // The box of the glyph's field, as stb_truetype's SDF routine takes it.
+    int ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
+    stbtt_GetCodepointBitmapBoxSubpixel(&info, c, scale, scale, 0.f, 0.f, &ix0, &iy0, &ix1, &iy1);
+    if (ix0 == ix1 || iy0 == iy1) continue;  // nothing to draw (a space)
+    ix0 -= kPadding;
+    iy0 -= kPadding;
+    ix1 += kPadding;
+    iy1 += kPadding;
+    const int w = ix1 - ix0, h = iy1 - iy0;
+    stbtt_vertex* verts = nullptr;
+    const int count = stbtt_GetCodepointShape(&info, c, &verts);
+    g.outline.assign(verts, verts + count);
+    stbtt_FreeShape(&info, verts);
     if (penX + w + 1 > kAtlasWidth) {
       penX = 1;
       penY += rowH + 1;
@@ -73,29 +80,18 @@ Atlas Bake(const stbtt_fontinfo& info, float scale) {
     g.ay = penY;
     g.w = w;
     g.h = h;
-    g.x0 = static_cast<float>(xoff);
-    g.x1 = static_cast<float>(xoff + w);
-    g.y1 = static_cast<float>(-yoff);
-    g.y0 = static_cast<float>(-yoff - h);
+    g.left = ix0;
+    g.top = iy0;
+    g.x0 = static_cast<float>(ix0);
+    g.x1 = static_cast<float>(ix0 + w);
+    g.y1 = static_cast<float>(-iy0);
+    g.y0 = static_cast<float>(-iy0 - h);
     penX += w + 1;
     if (h > rowH) rowH = h;
   }
   const int used = penY + rowH + 1;
   atlas.height = 1;
   while (atlas.height < used) atlas.height *= 2;
-  // Indices in size_t from the start: the products of ints would overflow before a widening cast.
-  const auto width = static_cast<size_t>(kAtlasWidth);
-  atlas.pixels.assign(width * static_cast<size_t>(atlas.height), 0);
-  for (size_t i = 0; i < atlas.glyphs.size(); ++i) {
-    if (!bitmaps[i]) continue;
-    const Glyph& g = atlas.glyphs[i];
-    const auto w = static_cast<size_t>(g.w);
-    for (size_t y = 0; y < static_cast<size_t>(g.h); ++y)
-      for (size_t x = 0; x < w; ++x)
-        atlas.pixels[(static_cast<size_t>(g.ay) + y) * width + static_cast<size_t>(g.ax) + x] =
-            bitmaps[i][y * w + x];
-    stbtt_FreeSDF(bitmaps[i], nullptr);
-  }
   return atlas;
 }
 
@@ -106,13 +102,26 @@ void WriteCpp(std::FILE* out, const char* fontPath, const stbtt_fontinfo& info, 
   std::fprintf(out, "// Written by tools/fontbake from %s; do not edit.\n", fontPath);
   std::fprintf(out,
                "#include \"engine/gfx/FontAtlas.h\"\n\nnamespace engine::gfx {\nnamespace {\n");
-  // Each texel minus the one above it, modulo 256; the first row as it is.
-  std::fprintf(out, "const unsigned char kRowDeltas[] = {\n");
-  const auto width = static_cast<size_t>(kAtlasWidth);
-  for (size_t i = 0; i < atlas.pixels.size(); ++i) {
-    const unsigned above = i >= width ? atlas.pixels[i - width] : 0u;
-    std::fprintf(out, "%u,", (static_cast<unsigned>(atlas.pixels[i]) - above) & 0xffu);
-    if (i % 40 == 39) std::fprintf(out, "\n");
+  // Every glyph's outline, one after the other: kind, x, y and a curve's control point.
+  std::fprintf(out, "const GlyphPoint kPoints[] = {\n");
+  size_t first = 0;
+  std::vector<size_t> firsts;
+  for (const Glyph& g : atlas.glyphs) {
+    firsts.push_back(first);
+    for (const stbtt_vertex& v : g.outline) {
+      if (v.type == STBTT_vcurve)
+        std::fprintf(out, "{%d,%d,%d,%d,GlyphPoint::Curve},\n", v.x, v.y, v.cx, v.cy);
+      else
+        std::fprintf(out, "{%d,%d,0,0,GlyphPoint::%s},\n", v.x, v.y,
+                     v.type == STBTT_vmove ? "Move" : "Line");
+    }
+    first += g.outline.size();
+  }
+  std::fprintf(out, "};\nconst GlyphOutline kOutlines[] = {\n");
+  for (size_t i = 0; i < atlas.glyphs.size(); ++i) {
+    const Glyph& g = atlas.glyphs[i];
+    std::fprintf(out, "{%zu,%zu,{%d,%d,%d,%d},%d,%d},\n", firsts[i], g.outline.size(), g.left,
+                 g.top, g.w, g.h, g.ax, g.ay);
   }
   std::fprintf(out, "};\nconst BakedGlyph kGlyphs[] = {\n");
   const float iw = 1.f / static_cast<float>(kAtlasWidth);
@@ -123,22 +132,13 @@ void WriteCpp(std::FILE* out, const char* fontPath, const stbtt_fontinfo& info, 
                  static_cast<float>(g.ay + g.h) * ih, static_cast<float>(g.ax + g.w) * iw,
                  static_cast<float>(g.ay) * ih);
   }
-  std::fprintf(out, "};\n");
-  std::fprintf(out, "constexpr int kWidth = %d, kHeight = %d;\n", kAtlasWidth, atlas.height);
+  std::fprintf(out, "};\n}  // namespace\n\n");
   std::fprintf(out,
-               "const unsigned char* UnfilteredPixels() {\n"
-               "  static unsigned char pixels[kWidth * kHeight];\n"
-               "  for (int i = 0; i < kWidth * kHeight; ++i)\n"
-               "    pixels[i] = static_cast<unsigned char>(kRowDeltas[i] + (i >= kWidth ? "
-               "pixels[i - kWidth] : 0));\n"
-               "  return pixels;\n}\n");
-  std::fprintf(out, "}  // namespace\n\n");
-  std::fprintf(out,
-               "const BakedFont& DefaultFont() {\n  static const BakedFont font{kWidth, kHeight, "
-               "UnfilteredPixels(), %.4ff, %.4ff, "
-               "%.4ff, %.4ff, %.4ff, %.4ff, %d, %d, kGlyphs, \"%s\"};\n  return font;\n}\n\n}  // "
-               "namespace engine::gfx\n",
-               kPixelHeight, scale / stbtt_ScaleForMappingEmToPixels(&info, 1.f),
+               "const BakedFont& DefaultFont() {\n  static const BakedFont font{%d, %d, %.9gf, "
+               "%.4ff, %.4ff, %.4ff, %.4ff, %.4ff, %.4ff, %d, %d, kGlyphs, kOutlines, kPoints, "
+               "\"%s\"};\n  return font;\n}\n\n}  // namespace engine::gfx\n",
+               kAtlasWidth, atlas.height, static_cast<double>(scale), kPixelHeight,
+               scale / stbtt_ScaleForMappingEmToPixels(&info, 1.f),
                static_cast<float>(ascent) * scale, static_cast<float>(descent) * scale,
                static_cast<float>(lineGap) * scale, static_cast<float>(kPadding), kFirst, kLast,
                kCharset);
