@@ -1,11 +1,10 @@
 #include "engine/json/Json.h"
 
+#include "engine/json/Decimal.h"
+
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <limits>
 
 namespace engine::json {
 
@@ -361,9 +360,7 @@ class Reader {
       }
       // Too big for an int: a double, as it would be with a fraction.
     }
-    // strtod wants a terminated copy; numbers are short, but nothing stops a long one.
-    const std::string copy(start, p_);
-    const double d = std::strtod(copy.c_str(), nullptr);
+    const double d = ParseDecimal(std::string_view(start, static_cast<std::size_t>(p_ - start)));
     if (!std::isfinite(d)) {
       p_ = start;
       return Fail("number out of range");
@@ -433,50 +430,6 @@ void WriteString(const std::string& s, std::string& out) {
     }
   }
   out += '"';
-}
-
-// The shortest digits that read back as d (finite, above 0), and where the decimal point goes:
-// d = 0.digits * 10^point. A shortest form of up to 15 digits is what rounding to 15 digits gives
-// (two 15-digit decimals lie further apart than a double's rounding step), so only 15, 16 and 17
-// digits need trying; 17 always read back. Subnormal doubles have fewer digits of precision and
-// try every length. Rounding is to nearest with halfway cases rounded up, as the files have always
-// been written (2.111f is 2.1110000610351563, not ...562).
-int ShortestDigits(double d, char (&digits)[24], int& point) {
-  // 40 digits, enough to round to 17 or fewer from.
-  char text[64];
-  std::snprintf(text, sizeof text, "%.39e", d);
-  char all[40];
-  int count = 0;
-  const char* p = text;
-  for (; *p != 'e'; ++p) {
-    if (*p != '.') all[count++] = *p;
-  }
-  int exponent = 0;
-  std::from_chars(p + (p[1] == '+' ? 2 : 1), text + std::strlen(text), exponent);
-  char candidate[32];
-  for (int precision = d < std::numeric_limits<double>::min() ? 1 : 15;; ++precision) {
-    std::memcpy(digits, all, static_cast<std::size_t>(precision));
-    point = exponent + 1;
-    if (all[precision] >= '5') {
-      int i = precision - 1;
-      for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
-      if (i >= 0) {
-        ++digits[i];
-      } else {
-        digits[0] = '1';  // 9.99 rounded up to 10.0
-        ++point;
-      }
-    }
-    count = precision;
-    while (count > 1 && digits[count - 1] == '0') --count;
-    if (precision == 17) return count;
-    // Read back as "0.DIGITSe<point>".
-    std::memcpy(candidate, "0.", 2);
-    std::memcpy(candidate + 2, digits, static_cast<std::size_t>(count));
-    candidate[2 + count] = 'e';
-    *std::to_chars(candidate + 3 + count, candidate + sizeof candidate - 1, point).ptr = '\0';
-    if (std::strtod(candidate, nullptr) == d) return count;
-  }
 }
 
 void WriteDouble(double d, std::string& out) {

@@ -1,6 +1,6 @@
 #include "engine/services/DateTime.h"
 
-#include <cstdio>
+#include <cstddef>
 
 namespace engine {
 
@@ -77,10 +77,24 @@ int DateTime::dayOfWeek() const {
 }
 
 std::string DateTime::ToString() const {
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour,
-                minute, second);
-  return buffer;
+  // "YYYY-MM-DD hh:mm:ss", each field zero-padded to its width (by hand: the browser build leaves
+  // printf out).
+  std::string out;
+  const auto field = [&out](int value, int width, char after) {
+    const std::string digits = std::to_string(value < 0 ? -value : value);
+    if (value < 0) out += '-';  // inside the width, as printf counts it
+    const std::size_t room = static_cast<std::size_t>(width - (value < 0 ? 1 : 0));
+    if (digits.size() < room) out.append(room - digits.size(), '0');
+    out += digits;
+    if (after) out += after;
+  };
+  field(year, 4, '-');
+  field(month, 2, '-');
+  field(day, 2, ' ');
+  field(hour, 2, ':');
+  field(minute, 2, ':');
+  field(second, 2, 0);
+  return out;
 }
 
 }  // namespace engine

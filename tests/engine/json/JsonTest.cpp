@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/json/Decimal.h"
 #include "engine/json/Json.h"
 
 namespace engine::json {
@@ -203,6 +204,34 @@ TEST(JsonWrite, DoublesAreShortestAndLookLikeDoubles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(Write(Value(c.value)), c.text);
+  }
+}
+
+// The browser build's writer takes its digits from the page's toPrecision, which prints fixed or
+// exponential notation with the precision's trailing zeros.
+TEST(JsonWrite, DigitsAndPointReadFromEitherNotation) {
+  struct Case {
+    const char* text;
+    const char* digits;
+    int point;
+  };
+  const Case cases[] = {
+      {"2.1110000610351563", "21110000610351563", 1},
+      {"1234.56780000000", "12345678", 4},
+      {"0.000100000000000000", "1", -3},
+      {"1.00000000000000e+21", "1", 22},
+      {"1.50000000000000e-7", "15", -6},
+      {"4.9406564584124654e-324", "49406564584124654", -323},
+      {"5", "5", 1},
+      {"123456789012345", "123456789012345", 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    char digits[24];
+    int point = 0;
+    const int count = DigitsOfDecimalText(c.text, digits, point);
+    EXPECT_EQ(std::string(digits, static_cast<std::size_t>(count)), c.digits);
+    EXPECT_EQ(point, c.point);
   }
 }
 
