@@ -91,11 +91,13 @@ int SolveCubic(float a, float b, float c, float* r) {
   return 3;
 }
 
-void NearerToLine(const Edge& e, float sx, float sy, float& minDist) {
+// Both are true when the edge came nearer than minDist (which they lower to its distance).
+bool NearerToLine(const Edge& e, float sx, float sy, float& minDist) {
+  const float before = minDist;
   // Culling: the segment lies in its box, so it is no nearer than the box.
   if (sx < e.minX - minDist || sx > e.maxX + minDist || sy < e.minY - minDist ||
       sy > e.maxY + minDist)
-    return;
+    return false;
   const float dist2 = (e.x0 - sx) * (e.x0 - sx) + (e.y0 - sy) * (e.y0 - sy);
   if (dist2 < minDist * minDist) minDist = std::sqrt(dist2);
   const float dist =
@@ -106,12 +108,23 @@ void NearerToLine(const Edge& e, float sx, float sy, float& minDist) {
     const float t = -(px * dx + py * dy) / (dx * dx + dy * dy);
     if (t >= 0.0f && t <= 1.0f) minDist = dist;
   }
+  return minDist < before;
 }
 
-void NearerToCurve(const Edge& e, float sx, float sy, float& minDist) {
+// Culling: how far the box around the edge's points is from (sx, sy), squared.
+float BoxDistance2(const Edge& e, float sx, float sy) {
+  const float dx = std::max(std::max(e.minX - sx, sx - e.maxX), 0.f);
+  const float dy = std::max(std::max(e.minY - sy, sy - e.maxY), 0.f);
+  return dx * dx + dy * dy;
+}
+
+bool NearerToCurve(const Edge& e, float sx, float sy, float& minDist) {
   if (!(sx > e.minX - minDist && sx < e.maxX + minDist && sy > e.minY - minDist &&
         sy < e.maxY + minDist))
-    return;
+    return false;
+  // Culling: the curve lies in its box; solving for its nearest point is the costly part.
+  if (BoxDistance2(e, sx, sy) > minDist * minDist) return false;
+  const float before = minDist;
   int num = 0;
   const float ax = e.x1 - e.x0, ay = e.y1 - e.y0;
   const float bx = e.x0 - 2 * e.x1 + e.x2, by = e.y0 - 2 * e.y1 + e.y2;
@@ -149,6 +162,12 @@ void NearerToCurve(const Edge& e, float sx, float sy, float& minDist) {
     dist2 = (px - sx) * (px - sx) + (py - sy) * (py - sy);
     if (dist2 < minDist * minDist) minDist = std::sqrt(dist2);
   }
+  return minDist < before;
+}
+
+bool Nearer(const Edge& e, float sx, float sy, float& minDist) {
+  return e.kind == GlyphPoint::Line ? NearerToLine(e, sx, sy, minDist)
+                                    : NearerToCurve(e, sx, sy, minDist);
 }
 
 // Crossings of a ray (1, 0) from (x, y) (font units) with a curve q0 q1 q2: how many, and for
@@ -214,22 +233,43 @@ int LineWinding(int x0, int y0, int x1, int y1, float x, float y) {
   return 0;
 }
 
-// The outline's winding number around (x, y) in font units: 0 outside.
-int Winding(std::span<const GlyphPoint> pts, float x, float y) {
-  // Keep the ray off the outline's points, which sit on whole units.
+// The ray's height for a row at y (font units): kept off the outline's points, which sit on whole
+// units.
+float RayHeight(float y) {
   const float yFrac = std::fmod(y, 1.0f);
   if (yFrac < 0.01f)
     y += 0.01f;
   else if (yFrac > 0.99f)
     y -= 0.01f;
+  return y;
+}
+
+// Culling: whether the edge ending at point i can cross a ray at height y at all.
+bool Spans(std::span<const GlyphPoint> pts, std::size_t i, float y) {
+  const GlyphPoint& p = pts[i];
+  const GlyphPoint& before = pts[i - 1];
+  int minY = std::min<int>(before.y, p.y), maxY = std::max<int>(before.y, p.y);
+  if (p.kind == GlyphPoint::Curve) {
+    minY = std::min<int>(minY, p.cy);
+    maxY = std::max<int>(maxY, p.cy);
+  } else if (p.kind != GlyphPoint::Line) {
+    return false;
+  }
+  return y > F(minY) && y < F(maxY);
+}
+
+// The outline's winding number around (x, y) in font units, y a ray height: 0 outside. Only the
+// points listed (the ends of the edges that span y) are looked at.
+int Winding(std::span<const GlyphPoint> pts, std::span<const std::size_t> spanning, float x,
+            float y) {
   const float orig[2] = {x, y};
   int winding = 0;
-  for (std::size_t i = 1; i < pts.size(); ++i) {
+  for (const std::size_t i : spanning) {
     const GlyphPoint& p = pts[i];
     const GlyphPoint& before = pts[i - 1];
     if (p.kind == GlyphPoint::Line) {
       winding += LineWinding(before.x, before.y, p.x, p.y, x, y);
-    } else if (p.kind == GlyphPoint::Curve) {
+    } else {
       const int x0 = before.x, y0 = before.y, x1 = p.cx, y1 = p.cy, x2 = p.x, y2 = p.y;
       const int minX = std::min(x0, std::min(x1, x2)), minY = std::min(y0, std::min(y1, y2));
       const int maxY = std::max(y0, std::max(y1, y2));
@@ -260,20 +300,30 @@ void DrawGlyphField(std::span<const GlyphPoint> outline, const GlyphFieldScale& 
   const std::vector<Edge> edges = EdgesOf(outline, scaleX, scaleY);
   // Beyond this distance every texel is 0 or 255 whichever the edge: nothing farther matters.
   const float reach = (std::max(scale.onEdge, 255.f - scale.onEdge) + 2.f) / scale.valuePerPixel;
+  std::vector<const Edge*> near;  // the edges within reach of the row
+  std::vector<std::size_t> spanning;
+  near.reserve(edges.size());
+  spanning.reserve(outline.size());
   for (int row = 0; row < box.height; ++row) {
     const int y = box.top + row;
+    const float sy = static_cast<float>(y) + 0.5f;
+    near.clear();
+    for (const Edge& e : edges)
+      if (sy > e.minY - reach && sy < e.maxY + reach) near.push_back(&e);
+    const float rayY = RayHeight(sy / scaleY);
+    spanning.clear();
+    for (std::size_t i = 1; i < outline.size(); ++i)
+      if (Spans(outline, i, rayY)) spanning.push_back(i);
     std::uint8_t* texel = out + static_cast<std::ptrdiff_t>(row) * stride;
+    // Neighbouring texels mostly have the same nearest edge: trying it first culls most others.
+    std::size_t nearest = 0;
     for (int x = box.left; x < box.left + box.width; ++x, ++texel) {
       const float sx = static_cast<float>(x) + 0.5f;
-      const float sy = static_cast<float>(y) + 0.5f;
       float minDist = reach;
-      for (const Edge& e : edges) {
-        if (e.kind == GlyphPoint::Line)
-          NearerToLine(e, sx, sy, minDist);
-        else
-          NearerToCurve(e, sx, sy, minDist);
-      }
-      if (Winding(outline, sx / scaleX, sy / scaleY) == 0) minDist = -minDist;
+      if (nearest < near.size()) Nearer(*near[nearest], sx, sy, minDist);
+      for (std::size_t k = 0; k < near.size(); ++k)
+        if (k != nearest && Nearer(*near[k], sx, sy, minDist)) nearest = k;
+      if (Winding(outline, spanning, sx / scaleX, rayY) == 0) minDist = -minDist;
       float val = scale.onEdge + scale.valuePerPixel * minDist;
       val = std::clamp(val, 0.f, 255.f);
       *texel = static_cast<std::uint8_t>(val);
