@@ -119,6 +119,7 @@ int HeadlessGame::Run(std::ostream& out, std::ostream& err) {
                                                        : std::filesystem::path(options_.dataDir);
   sessionOptions.startLevel = options_.level;
   sessionOptions.autopilot = options_.autopilot;
+  sessionOptions.variant = options_.variant;
   sessionOptions.followRuns = true;
   sessionOptions.traceSink = emit;
   GameSession session(std::move(sessionOptions));

@@ -7,6 +7,7 @@ namespace prismhop {
 const char* HeadlessUsage() {
   return "usage: play --headless [--runs N | --levels N] [--seed S] [--level L] [--data-dir DIR]\n"
          "                       [--autopilot safe|perfect|human|random] [--trace FILE]\n"
+         "                       [--flat on|off] [--race on|off] [--move-platform on|off]\n"
          "  --runs N       play exactly N runs\n"
          "  --levels N     play until N levels were completed (a failed run replays its level)\n"
          "  --seed S       seed of every random draw (default 1)\n"
@@ -15,6 +16,9 @@ const char* HeadlessUsage() {
          "folder)\n"
          "  --autopilot K  how the fake finger plays (default safe)\n"
          "  --trace FILE   write what the runs did as JSON lines\n"
+         "  --flat, --race, --move-platform on|off\n"
+         "                 the variant's switches (default: the build's, flat on, the others "
+         "off)\n"
          "Without --runs or --levels one level is played.\n";
 }
 
@@ -38,6 +42,8 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
       in.Value(o.tracePath);
     } else if (in.Is("--autopilot")) {
       in.Autopilot(o.autopilot);
+    } else if (in.VariantSwitch(o.variant)) {
+      continue;
     } else {
       in.Unknown();
     }

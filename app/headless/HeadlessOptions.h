@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/session/Autopilot.h"
+#include "game/run/Variant.h"
 
 namespace prismhop {
 
@@ -18,6 +19,7 @@ struct HeadlessOptions {
   std::string dataDir;        // --data-dir DIR (empty: the user's data folder)
   AutopilotKind autopilot = AutopilotKind::Safe;
   std::string tracePath;  // --trace FILE
+  game::Variant variant;  // --flat, --race, --move-platform
 };
 
 // Parses argv (without the program name). On a bad command line returns nothing and sets error

@@ -71,6 +71,7 @@ int NativeGame::Run(std::ostream& out, std::ostream& err) {
     session.dataFolder = options_.offscreen() ? ScreenshotFolder(temporary) : UserDataFolder();
   session.startLevel = options_.level;
   session.autopilot = options_.autopilot;
+  session.variant = options_.variant;
   if (options_.offscreen()) return OffscreenHost(options_).Run(std::move(session), out, err);
   return WindowHost(options_).Run(std::move(session), out, err);
 }

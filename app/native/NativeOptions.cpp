@@ -27,6 +27,7 @@ const char* NativeUsage() {
          "            [--frames N [--capture FILE]] [--hidden]\n"
          "       play --screenshot FILE [--frames N] [--autopilot K] [--level L] [--seed S]\n"
          "            [--size WxH]\n"
+         "  both also take [--flat on|off] [--race on|off] [--move-platform on|off]\n"
          "  --screenshot FILE  play offscreen and write the last frame as a PNG\n"
          "  --frames N         stop after N frames (a screenshot's default: 240, 4 s of play)\n"
          "  --autopilot K      safe, perfect, human or random: a fake finger plays\n"
@@ -36,7 +37,10 @@ const char* NativeUsage() {
          "(720x1280)\n"
          "  --data-dir DIR     preferences, analytics and notifications\n"
          "  --capture FILE     with --frames: write the window's last frame as a PNG\n"
-         "  --hidden           never show the window\n";
+         "  --hidden           never show the window\n"
+         "  --flat, --race, --move-platform on|off\n"
+         "                     the variant's switches (default: the build's, flat on, the "
+         "others off)\n";
 }
 
 std::optional<NativeOptions> ParseNativeOptions(const std::vector<std::string>& args,
@@ -70,6 +74,8 @@ std::optional<NativeOptions> ParseNativeOptions(const std::vector<std::string>& 
       in.Value(o.capturePath);
     } else if (in.Is("--hidden")) {
       o.hidden = true;
+    } else if (in.VariantSwitch(o.variant)) {
+      continue;
     } else {
       in.Unknown();
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/session/Autopilot.h"
+#include "game/run/Variant.h"
 
 namespace prismhop {
 
@@ -29,8 +30,9 @@ struct NativeOptions {
   // --capture FILE: with --frames, the window's last frame is also written as a PNG (what the
   // player saw, drawable size and all).
   std::string capturePath;
-  std::string dataDir;  // --data-dir DIR (default: SDL's folder for the user; offscreen: a
-                        // temporary folder, so a screenshot never touches the player's progress)
+  game::Variant variant;  // --flat, --race, --move-platform
+  std::string dataDir;    // --data-dir DIR (default: SDL's folder for the user; offscreen: a
+                          // temporary folder, so a screenshot never touches the player's progress)
 
   bool offscreen() const { return !screenshotPath.empty(); }
 };

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <string_view>
 
 namespace prismhop {
 
@@ -25,6 +26,20 @@ bool ArgReader::Value(std::string& out) {
     return false;
   }
   out = args_[next_++];
+  return true;
+}
+
+bool ArgReader::VariantSwitch(game::Variant& variant) {
+  // "--move" is the URL's short name, not an option.
+  if (option_.rfind("--", 0) != 0 || option_ == "--move") return false;
+  bool* on = variant.SwitchNamed(std::string_view(option_).substr(2));
+  if (!on) return false;
+  std::string v;
+  if (!Value(v)) return true;
+  if (v == "on" || v == "off")
+    *on = v == "on";
+  else
+    Fail(option_ + " wants on or off, not \"" + v + "\"");
   return true;
 }
 

@@ -1,5 +1,6 @@
 // ArgReader: the command-line reading that every program's options share — options one at a time,
-// their values, whole numbers in a range, the seed, the level, the autopilot's name — with one
+// their values, whole numbers in a range, the seed, the level, the autopilot's name, the variant's
+// switches — with one
 // clear message for whatever is wrong and a refusal of any option given twice (a second value
 // would silently replace the first; which one was meant cannot be known).
 //
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "app/session/Autopilot.h"
+#include "game/run/Variant.h"
 
 namespace prismhop {
 
@@ -40,6 +42,9 @@ class ArgReader {
   bool Level(std::optional<int>& out);
   bool Autopilot(std::optional<AutopilotKind>& out);
   bool Autopilot(AutopilotKind& out);
+  // --flat, --race or --move-platform with on or off: true when the option is one of the three
+  // (its value read into variant, or failed), false for any other option.
+  bool VariantSwitch(game::Variant& variant);
 
   void Unknown() { Fail("unknown option \"" + option_ + "\""); }
   void Fail(std::string message);

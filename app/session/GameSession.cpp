@@ -73,6 +73,7 @@ GameSession::FreshStatics::FreshStatics() {
 
 GameSession::GameSession(SessionOptions options)
     : options_(std::move(options)), world_(std::make_unique<engine::World>()) {
+  game::GameManager::UseVariant(options_.variant);
   engine::World& w = *world_;
   if (const std::optional<std::uint32_t> seed = options_.seed) {
     w.services().random().Seed(*seed);
@@ -101,6 +102,15 @@ bool GameSession::Start(std::string& error) {
     world_->services().prefs().SetInt(keys::kCurrentLevel, *options_.startLevel);
     world_->services().prefs().Save();
   }
+  // The trace opens with what the runs are played under.
+  game::Trace::Emit([this] {
+    game::Trace::Record r{{"ev", "session"},
+                          {"flat", options_.variant.flat},
+                          {"race", options_.variant.race},
+                          {"movePlatform", options_.variant.movePlatform}};
+    if (options_.seed) r["seed"] = *options_.seed;
+    return r;
+  });
   game::GameScene::Load();
   reloaded_ = false;
   BeginRun();
@@ -142,6 +152,7 @@ void GameSession::OnTraceRecord(const game::Trace::Record& record) {
 
 void GameSession::BeginRun() {
   current_ = RunReport{};
+  current_.variant = options_.variant;
   current_.run = ++runs_;
   if (const game::GameManager* gm = game::GameManager::instance.get())
     current_.level = gm->CURRENT_LEVEL;
@@ -205,7 +216,8 @@ Snapshot GameSession::TakeSnapshot() const {
 std::string GameSession::FormatRunLine(const RunReport& r) {
   std::ostringstream s;
   s << "run " << r.run << " level " << r.level << " result " << r.result << " score " << r.score
-    << " best " << r.best << " diamonds " << r.diamonds << " frames " << r.frames;
+    << " best " << r.best << " diamonds " << r.diamonds << " frames " << r.frames << " ("
+    << r.variant.Describe() << ")";
   return s.str();
 }
 

@@ -22,6 +22,7 @@
 #include "app/session/Snapshot.h"
 #include "engine/core/World.h"
 #include "game/core/Trace.h"
+#include "game/run/Variant.h"
 
 namespace prismhop {
 
@@ -34,9 +35,12 @@ struct RunReport {
   int best = 0;
   int diamonds = 0;
   long long frames = 0;
+  game::Variant variant;  // the switches it played under
 };
 
 struct SessionOptions {
+  // The variant's switches, set before the first scene load and kept for the process.
+  game::Variant variant;
   // Every random stream of the game derives from it: the same seed plays the same runs. Without
   // one the World's own start seeds stay (the benchmarks measure the runs they always have).
   std::optional<std::uint32_t> seed = 1u;
@@ -62,6 +66,7 @@ class GameSession {
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;
 
+  const SessionOptions& options() const { return options_; }
   engine::World& world() { return *world_; }
   const engine::World& world() const { return *world_; }
 

@@ -8,8 +8,9 @@
 
 namespace prismhop {
 
-SessionOptions WebGame::OptionsFor(const std::string& autopilot) {
+SessionOptions WebGame::OptionsFor(const std::string& autopilot, const game::Variant& variant) {
   SessionOptions options;
+  options.variant = variant;
   // The World's own start seeds, as the page has always played, and the autopilot's 1.
   options.seed = std::nullopt;
   options.autopilotSeed = 1u;
@@ -17,7 +18,8 @@ SessionOptions WebGame::OptionsFor(const std::string& autopilot) {
   return options;
 }
 
-WebGame::WebGame(const std::string& autopilot) : session_(OptionsFor(autopilot)) {
+WebGame::WebGame(const std::string& autopilot, const game::Variant& variant)
+    : session_(OptionsFor(autopilot, variant)) {
   engine::Services& services = session_.world().services();
   if (!autopilot.empty() && !session_.autopilot())
     services.log().Warning("autopilot ignored: \"" + autopilot + "\" is not one of " +
@@ -112,6 +114,9 @@ const std::string& WebGame::StateJson() {
   s["contextRestores"] = platform_.contextRestores();
   s["renderer"] = renderer_.initialized() ? "ready" : "down";
   s["drawCalls"] = renderer_.stats().drawCalls;
+  const game::Variant& v = session_.options().variant;
+  s["switches"] = engine::json::Value::Object{
+      {"flat", v.flat}, {"race", v.race}, {"movePlatform", v.movePlatform}};
   // A label holding broken UTF-8 comes out with U+FFFD in its place: it must not take the page
   // down.
   state_ = engine::json::Write(s);

@@ -18,7 +18,7 @@ namespace prismhop {
 class WebGame {
  public:
   // autopilot: the page address's ?autopilot= value, empty for none.
-  explicit WebGame(const std::string& autopilot);
+  WebGame(const std::string& autopilot, const game::Variant& variant);
   ~WebGame();
   WebGame(const WebGame&) = delete;
   WebGame& operator=(const WebGame&) = delete;
@@ -38,7 +38,7 @@ class WebGame {
   const std::string& StateJson();
 
  private:
-  static SessionOptions OptionsFor(const std::string& autopilot);
+  static SessionOptions OptionsFor(const std::string& autopilot, const game::Variant& variant);
   bool InitRenderer(std::string& error);
   void Tick(double seconds);
   void Draw();

@@ -4,9 +4,12 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/web/WebGame.h"
+#include "engine/platform/web/WebPlatform.h"
+#include "game/run/Variant.h"
 
 namespace {
 
@@ -59,22 +62,55 @@ EMSCRIPTEN_KEEPALIVE const char* prismhop_state() {
 }  // extern "C"
 
 // clang-format off
-EM_JS(char*, prismhop_query_autopilot, (), {
-  var value = "";
-  try { value = new URLSearchParams(window.location.search).get("autopilot") || ""; } catch (e) {}
-  return allocateUTF8(value);
+EM_JS(char*, prismhop_query_param, (const char* name), {
+  var value = null;
+  try { value = new URLSearchParams(window.location.search).get(UTF8ToString(name)); } catch (e) {}
+  return value === null ? 0 : allocateUTF8(value);
 });
 EM_JS(void, prismhop_ready, (), {
   if (typeof window["prismhopPageEvent"] === "function") window["prismhopPageEvent"]("ready", "");
 });
 // clang-format on
 
+namespace {
+
+// The page's URL parameter, or nothing when it has none.
+std::optional<std::string> QueryParam(const char* name) {
+  char* value = prismhop_query_param(name);
+  if (!value) return std::nullopt;
+  std::string text = value;
+  std::free(value);
+  return text;
+}
+
+// The variant's switches from ?flat=0|1, ?race=0|1 and ?move=0|1 (the build's for those not
+// given); false with error naming the parameter and the values it takes.
+bool VariantFromQuery(game::Variant& variant, std::string& error) {
+  for (const char* name : {"flat", "race", "move"}) {
+    const std::optional<std::string> value = QueryParam(name);
+    if (!value) continue;
+    if (*value == "0" || *value == "1") {
+      *variant.SwitchNamed(name) = *value == "1";
+      continue;
+    }
+    error = std::string("the address asks for ") + name + "=" + *value + ", but " + name +
+            " takes 0 (off) or 1 (on)";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int main() {
-  char* pilot = prismhop_query_autopilot();
-  const std::string autopilot = pilot ? pilot : "";
-  std::free(pilot);
+  game::Variant variant;
+  std::string error;
+  if (!VariantFromQuery(variant, error)) {
+    engine::WebPlatform::PageEvent("error", error.c_str());
+    return 1;
+  }
   // The app lives as long as the page: the loop keeps running after main returns.
-  app = new prismhop::WebGame(autopilot);
+  app = new prismhop::WebGame(QueryParam("autopilot").value_or(""), variant);
   if (!app->Start()) return 1;
   prismhop_ready();
   return 0;

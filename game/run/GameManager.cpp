@@ -46,6 +46,16 @@ void GameManager::ResetStatics() {
   instance.Reset();
 }
 
+void GameManager::UseVariant(const Variant& variant) {
+  isFlatVersion = variant.flat;
+  isRaceMode = variant.race;
+  isMovePlatformMode = variant.movePlatform;
+}
+
+Variant GameManager::CurrentVariant() {
+  return Variant{isFlatVersion, isRaceMode, isMovePlatformMode};
+}
+
 int GameManager::SafeLevel() const {
   return CURRENT_LEVEL < 1 ? 1 : CURRENT_LEVEL;
 }

@@ -16,6 +16,7 @@
 #include "engine/scene/Template.h"
 #include "engine/tween/TweenHandle.h"
 #include "game/core/COLOR.h"
+#include "game/run/Variant.h"
 #include "game/track/PoolManager.h"
 
 #ifndef PRISMHOP_FLAT
@@ -217,6 +218,9 @@ class GameManager : public engine::Component {
   void DOBackgroundColorAnim(Switcher* switcher);
 
   static void ResetStatics();
+  // The switches a program chose at start-up, set before its first scene load.
+  static void UseVariant(const Variant& variant);
+  static Variant CurrentVariant();
 
  private:
   // CURRENT_LEVEL as the formulas read it: never below 1.

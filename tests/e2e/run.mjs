@@ -545,6 +545,37 @@ test("without WebGL2 the page says so plainly", async (b, base) => {
   }
 });
 
+test("the variant's switches come from the address: the state reports them, a wrong value says which values it takes", async (b, base) => {
+  {
+    const { ctx, page, log } = await openGame(b, base, { query: "?flat=0&move=1&autopilot=random" });
+    try {
+      await firstFrame(page);
+      await waitState(page, "return s.started", null, 5000, "the autopilot to start the run");
+      const s = await state(page);
+      assert(s.switches && s.switches.flat === false && s.switches.race === false && s.switches.movePlatform === true,
+             `switches ${JSON.stringify(s.switches)}`);
+      assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
+    } finally { await ctx.close(); }
+  }
+  {
+    const { ctx, page } = await openGame(b, base);
+    try {
+      await firstFrame(page);
+      const s = await state(page);
+      assert(s.switches && s.switches.flat === true && s.switches.race === false && s.switches.movePlatform === false,
+             `default switches ${JSON.stringify(s.switches)}`);
+    } finally { await ctx.close(); }
+  }
+  {
+    const { ctx, page } = await openGame(b, base, { query: "?race=yes" });
+    try {
+      await page.waitForSelector("#message", { state: "visible", timeout: 10000 });
+      const text = await page.textContent("#message");
+      assert(/race=yes/.test(text) && /0 \(off\) or 1 \(on\)/.test(text), `the message reads "${text}"`);
+    } finally { await ctx.close(); }
+  }
+});
+
 test("after the first visit the game starts offline", async (b, base) => {
   const { ctx, page, log } = await openGame(b, base);
   try {

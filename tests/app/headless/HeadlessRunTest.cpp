@@ -84,6 +84,35 @@ HeadlessOptions Options(const TempDataDir& dir, AutopilotKind pilot) {
   return o;
 }
 
+// Every combination of the switches starts and plays, under the switches asked for from the first
+// scene load on; the trace's first record and every run line name them.
+TEST(HeadlessRun, EverySwitchCombinationPlaysUnderTheSwitchesItNames) {
+  for (int bits = 0; bits < 8; ++bits) {
+    const game::Variant variant{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+    SCOPED_TRACE(variant.Describe());
+    TempDataDir dir;
+    HeadlessOptions o = Options(dir, AutopilotKind::Random);
+    o.runs = 1;
+    o.variant = variant;
+    std::optional<game::Variant> playedUnder;
+    HeadlessGame game(o);
+    game.onRunEnd = [&](const RunReport&, engine::World&) {
+      playedUnder = game::GameManager::CurrentVariant();
+    };
+    std::ostringstream out, err;
+    ASSERT_EQ(game.Run(out, err), 0) << err.str();
+    EXPECT_EQ(playedUnder, variant);
+    EXPECT_NE(out.str().find("(" + variant.Describe() + ")\n"), std::string::npos) << out.str();
+    const auto trace = ReadTrace(dir.path() / "trace.jsonl");
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace[0], (Record{{"ev", "session"},
+                                {"flat", variant.flat},
+                                {"race", variant.race},
+                                {"movePlatform", variant.movePlatform},
+                                {"seed", 1}}));
+  }
+}
+
 TEST(HeadlessRun, SafeLevelOneSucceedsAdvancesTheLevelAndCarriesTheScore) {
   TempDataDir dir;
   HeadlessOptions o = Options(dir, AutopilotKind::Safe);

@@ -70,6 +70,29 @@ TEST(CommandLine, DesktopRefusesAnEmptyDataFolderAndRepeatedOptions) {
       prismhop::ParseNativeOptions);
 }
 
+// The variant's switches: on or off, on every program; what is not given keeps the build's.
+TEST(CommandLine, VariantSwitchesTakeOnOrOffOnEveryProgram) {
+  const std::vector<OptionsCase> cases = {
+      {{"--flat", "off", "--race", "on", "--move-platform", "on"}, ""},
+      {{"--flat", "1"}, "--flat wants on or off, not \"1\""},
+      {{"--race", "yes"}, "--race wants on or off, not \"yes\""},
+      {{"--move-platform"}, "--move-platform needs a value"},
+      {{"--move", "on"}, "unknown option \"--move\""},
+      {{"--flat", "on", "--flat", "off"}, "--flat given twice"},
+  };
+  ExpectOptions(cases, prismhop::ParseHeadlessOptions);
+  ExpectOptions(cases, prismhop::ParseNativeOptions);
+
+  std::string error;
+  const auto headless = prismhop::ParseHeadlessOptions({"--race", "on"}, error);
+  ASSERT_TRUE(headless);
+  EXPECT_EQ(headless->variant, (game::Variant{PRISMHOP_FLAT, true, PRISMHOP_MOVE_PLATFORM}));
+  const auto screenshot =
+      prismhop::ParseNativeOptions({"--screenshot", "a.png", "--flat", "off"}, error);
+  ASSERT_TRUE(screenshot);
+  EXPECT_EQ(screenshot->variant, (game::Variant{false, PRISMHOP_RACE, PRISMHOP_MOVE_PLATFORM}));
+}
+
 // A trace that cannot be written, at the start or on the way (a full disk shows only when the
 // buffered lines go out), fails the command with a message that says which file and why.
 TEST(CommandLine, ATraceThatCannotBeWrittenFailsTheHeadlessGame) {

@@ -1,0 +1,26 @@
+#include "game/run/Variant.h"
+
+namespace game {
+
+std::string Variant::Describe() const {
+  const auto onOff = [](bool on) { return on ? "on" : "off"; };
+  std::string s = std::string("flat ") + onOff(flat) + ", race " + onOff(race);
+  // The racers themselves are still to come: a race is the ball alone on the track.
+  if (race) s += " (no bots yet)";
+  return s + ", moving platforms " + onOff(movePlatform);
+}
+
+bool* Variant::SwitchNamed(std::string_view name) {
+  if (name == "flat") return &flat;
+  if (name == "race") return &race;
+  if (name == "move-platform" || name == "move") return &movePlatform;
+  return nullptr;
+}
+
+std::optional<bool> ParseSwitchValue(std::string_view text) {
+  if (text == "on" || text == "1") return true;
+  if (text == "off" || text == "0") return false;
+  return std::nullopt;
+}
+
+}  // namespace game

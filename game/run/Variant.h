@@ -1,0 +1,33 @@
+// Variant: the game's three switches, chosen once when a program starts and read by everything
+// that plays differently in a variant (through GameManager's static switches): the flat track or
+// the one with lowered sections and fever, the race against bots, and swipes that move the track
+// instead of the ball. Each program's defaults are the build's (the PRISMHOP_FLAT, PRISMHOP_RACE
+// and PRISMHOP_MOVE_PLATFORM options); every program takes them as options or URL parameters.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+struct Variant {
+  bool flat = PRISMHOP_FLAT;
+  bool race = PRISMHOP_RACE;
+  bool movePlatform = PRISMHOP_MOVE_PLATFORM;
+
+  friend bool operator==(const Variant&, const Variant&) = default;
+
+  // "flat on, race off, moving platforms off"; a race says that it has no bots yet.
+  std::string Describe() const;
+
+  // The switch a name stands for ("flat", "race" or "move-platform" on the command line; "flat",
+  // "race" or "move" in a URL), or null for another name.
+  bool* SwitchNamed(std::string_view name);
+};
+
+// "on" / "off" (the command line) or "1" / "0" (a URL) as a switch's value; nothing for anything
+// else.
+std::optional<bool> ParseSwitchValue(std::string_view text);
+
+}  // namespace game
