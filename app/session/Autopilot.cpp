@@ -12,6 +12,7 @@
 #include "game/track/Platform.h"
 #include "game/track/PoolManager.h"
 #include "game/track/Switcher.h"
+#include "game/track/TextFever.h"
 
 namespace prismhop {
 
@@ -109,7 +110,7 @@ bool Autopilot::TargetX(float& target) {
     }
   }
   const game::COLOR colour = gm->player->color();
-  bool found = false, foundWrong = false;
+  bool found = false, foundWrong = false, bestHasLetter = false;
   float best = 0.f, wrong = 0.f;
   for (game::Platform* p : pool->platforms) {
     if (!p->gameObject().activeInHierarchy()) continue;
@@ -125,6 +126,16 @@ bool Autopilot::TargetX(float& target) {
         p->spritePerfect->gameObject().activeInHierarchy()) {
       x = p->spritePerfect->transform().position().x;
     }
+    // A fever letter on a good platform of the row is worth the detour (the non-flat variant
+    // lays them): the nearest such platform wins over any without one.
+    const bool letter =
+        kind_ != AutopilotKind::Human && p->FEVER && p->FEVER->gameObject().activeInHierarchy();
+    if (letter && !bestHasLetter) {
+      best = x;
+      bestHasLetter = found = true;
+      continue;
+    }
+    if (bestHasLetter && !letter) continue;
     if (!found || std::fabs(x - ball.x) < std::fabs(best - ball.x)) best = x;
     found = true;
   }

@@ -399,44 +399,11 @@ void GameManager::OnSwipe(engine::Vec2 position) {
 
 void GameManager::OnSwipeEnd(engine::Vec2 /*position*/) {}
 
-// ---- Race ranking and fever: places kept for the variants that fill them
-// -------------------------
+// ---- Race ranking: a place kept for the variant that fills it -------------------------------
 
 void GameManager::ONBOUNCE() {
   if (raceIsDone || !isRaceMode) return;
   // No racers to sort or place: the race variant has no bots.
-}
-
-std::string GameManager::GetFeverLeter() const {
-  switch (feverCount) {
-    case 0:
-      return "F";
-    case 1:
-      return "E";
-    case 2:
-      return "V";
-    case 3:
-      return "E";
-    case 4:
-      return "R";
-    default:
-      return "";
-  }
-}
-
-void GameManager::ADDFever() {
-  // Fever letters are not laid (they would only appear outside the flat variant): nothing to
-  // collect.
-}
-
-void GameManager::DOFeverMode() {
-  // Fever mode has no entry effects: nothing turns it on.
-}
-
-void GameManager::DOEndFeverMode() {
-  // Runs once per fever.
-  EventManager::onPlayerBounce->Remove(this, &GameManager::DOEndFeverMode);
-  // Nothing else to undo: fever mode has no effects of its own.
 }
 
 }  // namespace game

@@ -101,6 +101,29 @@ void Pickup(const char* item, engine::Vec3 at) {
   });
 }
 
+void FeverLetter(const std::string& letter, engine::Vec3 at) {
+  Trace::Emit([&] {
+    GameManager* gm = GameManager::instance.get();
+    return json{{"ev", "pickup"},
+                {"frame", engine::World::Current().time().frameCount()},
+                {"item", "fever"},
+                {"letter", letter},
+                {"x", at.x},
+                {"z", at.z},
+                {"feverCount", gm ? gm->feverCount : 0}};
+  });
+}
+
+void Fever(const char* state) {
+  Trace::Emit([&] {
+    engine::World& w = engine::World::Current();
+    return json{{"ev", "fever"},
+                {"state", state},
+                {"frame", w.time().frameCount()},
+                {"time", w.time().time()}};
+  });
+}
+
 void End() {
   Trace::Emit([&] {
     GameManager* gm = GameManager::instance.get();

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <string>
+
 #include "engine/math/Math.h"
 #include "game/core/COLOR.h"
 
@@ -23,6 +25,9 @@ void Row(const std::vector<Platform*>& platforms, COLOR gateColor);
 void Landing(const char* piece, engine::Vec3 at, COLOR ball, int pieceColor, const char* result,
              int points);
 void Pickup(const char* item, engine::Vec3 at);
+// A fever letter collected (the letter it showed), and fever mode's start and end.
+void FeverLetter(const std::string& letter, engine::Vec3 at);
+void Fever(const char* state);
 void End();
 
 }  // namespace runtrace

@@ -139,7 +139,9 @@ Hud BuildHud(ColorManager& colors) {
   hud.diamondText->SetAlignment(engine::TextAlignment::Right);
 
   GameObject& fever = UiElement("Fever", canvas, {0.5f, 1.f}, {0.f, -700.f}, {700.f, 90.f});
-  hud.feverText = UiText(fever, "", 70.f, {1.f, 0.55f, 0.15f, 1.f});
+  // The fever word's five places wait for their letters (only the non-flat variant lays them).
+  hud.feverText =
+      UiText(fever, GameManager::isFlatVersion ? "" : ". . . . .", 70.f, {1.f, 0.55f, 0.15f, 1.f});
 
   // The swipe hint: a hand that sweeps over a double arrow, and a line of text.
   GameObject& tuto = UiElement("Tutorial", canvas, {0.5f, 0.f}, {0.f, 420.f}, {700.f, 360.f});

@@ -14,6 +14,7 @@
 #include "game/track/Platform.h"
 #include "game/track/SpritePerfect.h"
 #include "game/track/Switcher.h"
+#include "game/track/TextFever.h"
 
 namespace game::templates {
 
@@ -125,6 +126,21 @@ engine::Template Platform(const SceneConfig& config) {
     sparkle->SetBurstOnEnable(60);
     platform->DiamondParticle = &burst;
     burst.SetActive(false);
+
+    // The fever letter of the non-flat variant: it floats over the tile at half size, in the
+    // tile's colour with the floating scores' thick outline, so it reads over its own tile. Low
+    // enough for the ball's pick-up reach (1 unit from the ball, which runs along y = 0).
+    constexpr float kFeverLetterHeight = 0.85f;
+    GameObject& letter = Child(root, "FeverLetter", {0.f, kFeverLetterHeight, 0.f});
+    letter.transform().SetLocalScale(Vec3(0.5f));
+    auto* letterLabel = letter.AddComponent<engine::TextLabel>();
+    letterLabel->SetFontSize(3.f);
+    letterLabel->SetSharedMaterial(a.textScoreInGame);
+    auto* feverLetter = letter.AddComponent<TextFever>();
+    feverLetter->worldLabel = letterLabel;
+    feverLetter->m_ColorController = platform;
+    platform->FEVER = feverLetter;
+    letter.SetActive(false);
     return root;
   });
 }
@@ -184,6 +200,19 @@ engine::Template Switcher(const SceneConfig& config) {
     spray->SetRateOverTime(40.f);
     spray->SetEmitting(true);
     gate->particleFountain = spray;
+
+    // Fever's fire: flames roaring up across the gate, yellow at the heart to red at the tips.
+    GameObject& fire = Child(root, "FeverFire", {0.f, -0.5f, 0.f});
+    auto* flames = AddBurst(fire, 300, 6.f, 0.8f, 0.45f);
+    flames->SetShapeRadius(span * 0.5f);
+    flames->SetConeAngle(10.f);
+    flames->SetGravityModifier(-0.4f);
+    flames->SetStartColor(
+        engine::ColorRange(Color(1.f, 0.85f, 0.2f, 1.f), Color(1.f, 0.25f, 0.05f, 1.f)));
+    flames->SetRateOverTime(160.f);
+    flames->SetEmitting(true);
+    gate->FEVER_FIRE = &fire;
+    fire.SetActive(false);
     return root;
   });
 }

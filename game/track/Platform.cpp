@@ -20,6 +20,7 @@
 #include "game/scoring/TextScore.h"
 #include "game/track/PoolManager.h"
 #include "game/track/Switcher.h"
+#include "game/track/TextFever.h"
 
 namespace game {
 
@@ -89,7 +90,9 @@ void Platform::CompareColor(Player* p, engine::Vec3 hitPosition) {
   if (fever) textToSpawn = "FEVER!\n";
 
   const int points = gm->AddPoint();
-  runtrace::Landing("platform", hitPosition, ball, m_color, perfect ? "perfect" : "ok", points);
+  // In fever any tile is a good landing, its colour and gaps aside: the trace says which it was.
+  runtrace::Landing("platform", hitPosition, ball, m_color,
+                    fever ? "fever" : (perfect ? "perfect" : "ok"), points);
   textToSpawn += '+';
   textToSpawn += std::to_string(points);
   SpawnScoreText();
@@ -278,11 +281,22 @@ void Platform::Update() {
     if (feverPlatform) feverPlatform->SetActive(false);
   }
 
-  // No fever letter is laid (FEVER stays empty): there is no letter to pick up.
-
   Player* ball = gm->player.get();
   if (!ball) return;
   const engine::Vec3 ballPosition = ball->transform().position();
+
+  // A platform carrying a letter carries nothing else to check.
+  if (FEVER && FEVER->gameObject().activeInHierarchy()) {
+    const engine::Vec3 at = FEVER->transform().position();
+    if (glm::distance(at, ballPosition) < 1.f) {
+      const std::string letter = gm->GetFeverLeter();
+      gm->ADDFever();
+      runtrace::FeverLetter(letter, at);
+      world().services().haptics().HeavyImpact();
+      FEVER->gameObject().SetActive(false);
+    }
+    return;
+  }
 
   if (Diamond && Diamond->activeInHierarchy() &&
       glm::distance(Diamond->transform().position(), ballPosition) < 0.5f) {
@@ -308,6 +322,7 @@ void Platform::Update() {
 
 void Platform::OnEnable() {
   ColorController::OnEnable();
+  if (FEVER) FEVER->gameObject().SetActive(false);
   if (DiamondParticle) DiamondParticle->SetActive(false);
   if (Diamond) Diamond->SetActive(false);
 
@@ -383,13 +398,14 @@ engine::Routine Platform::COOnEnable() {
     if (Diamond) Diamond->SetActive(true);
     if (spritePerfect) spritePerfect->gameObject().SetActive(false);
   } else if (canEnableFever) {
-    // No fever letter is laid: the pad shows neither the mark nor a diamond.
+    if (FEVER) FEVER->DOEnable();
     if (spritePerfect) spritePerfect->gameObject().SetActive(false);
     if (Diamond) Diamond->SetActive(false);
   }
 }
 
 void Platform::OnFeverStart() {
+  if (FEVER) FEVER->gameObject().SetActive(false);
   if (ColorManager* palette = ColorManager::instance.get(); palette && spritePerfect)
     spritePerfect->SetSharedMaterial(palette->spritePerfectMaterialFEVER);
 }
@@ -406,6 +422,7 @@ void Platform::Reset() {
   EventManager::onFeverStart->Remove(this, &Platform::OnFeverStart);
   EventManager::onFeverEnd->Remove(this, &Platform::OnFeverEnd);
 
+  if (FEVER) FEVER->gameObject().SetActive(false);
   if (splashParticles) splashParticles->gameObject().SetActive(false);
   if (DiamondParticle) DiamondParticle->SetActive(false);
   engine::DOKill(transform());

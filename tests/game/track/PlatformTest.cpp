@@ -9,6 +9,7 @@
 #include "engine/tween/TweenManager.h"
 #include "game/core/EventManager.h"
 #include "game/core/StaticReset.h"
+#include "game/track/TextFever.h"
 
 namespace game::testing {
 namespace {
@@ -344,6 +345,50 @@ TEST_F(PlatformTest, DiamondIsPickedUpWithinHalfAUnit) {
     ball->transform().SetPosition(Vec3(0.f));
     p->gameObject().SetActive(false);
   }
+}
+
+TEST_F(PlatformTest, AFeverLetterShowsTheNextLetterAndIsCollectedWithinOneUnit) {
+  gm->count = 4;
+  Platform* first = MakePlatform(Vec3(0.f, 0.f, 8.f), RED);
+  Platform* other = MakePlatform(Vec3(4.f, 0.f, 20.f), RED);
+  for (Platform* p : {first, other}) {
+    p->PlayerColorForward = RED;
+    p->InitPlatform();
+    p->canEnableFever = true;
+  }
+  ball->transform().SetPosition(Vec3(0.f, 0.f, -10.f));
+  Step(3);
+  for (Platform* p : {first, other}) {
+    ASSERT_TRUE(p->FEVER->gameObject().activeSelf());
+    EXPECT_EQ(p->FEVER->worldLabel->text(), "F");
+    EXPECT_EQ(p->FEVER->worldLabel->color(), ColorManager::GetColor(RED));
+    EXPECT_FALSE(p->Diamond->activeSelf());
+    EXPECT_FALSE(p->spritePerfect->gameObject().activeSelf());
+  }
+
+  // Just over a unit away: nothing; just under: collected, with a heavy haptic.
+  const Vec3 letter = first->FEVER->transform().position();
+  ball->transform().SetPosition(letter + Vec3(0.f, 0.f, -1.01f));
+  Step();
+  EXPECT_EQ(gm->feverCount, 0);
+  ball->transform().SetPosition(letter + Vec3(0.f, 0.f, -0.99f));
+  Step();
+  EXPECT_EQ(gm->feverCount, 1);
+  EXPECT_FALSE(first->FEVER->gameObject().activeSelf());
+  EXPECT_EQ(HapticCount(HapticKind::HeavyImpact), 1);
+
+  // The letter still on the track shrinks away and comes back at half size showing the next one.
+  StepSeconds(0.25);
+  EXPECT_LT(other->FEVER->transform().localScale().x, 0.1f);
+  EXPECT_EQ(other->FEVER->worldLabel->text(), "F");
+  StepSeconds(0.1);
+  EXPECT_EQ(other->FEVER->worldLabel->text(), "E");
+  StepSeconds(0.3);
+  EXPECT_NEAR(other->FEVER->transform().localScale().x, 0.5f, 1e-3f);
+
+  // Fever on: letters go away and are not shown by the item routine.
+  EventManager::onFeverStart->Raise();
+  EXPECT_FALSE(other->FEVER->gameObject().activeSelf());
 }
 
 TEST_F(PlatformTest, ReloadResetLeavesNothingOfAPlatformMidEffect) {

@@ -21,6 +21,7 @@
 #include "game/track/PoolManager.h"
 #include "game/track/SpritePerfect.h"
 #include "game/track/Switcher.h"
+#include "game/track/TextFever.h"
 #include "support/WorldFixture.h"
 
 namespace game::testing {
@@ -70,6 +71,13 @@ inline Template PlatformTemplate() {
     GameObject& sparkle = Child(root, "DiamondParticle");
     p->DiamondParticle = &sparkle;
     sparkle.SetActive(false);
+    GameObject& letter = Child(root, "FeverLetter");
+    letter.transform().SetLocalPosition({0.f, 1.f, 0.f});
+    letter.transform().SetLocalScale(Vec3(0.5f));
+    p->FEVER = letter.AddComponent<TextFever>();
+    p->FEVER->worldLabel = letter.AddComponent<engine::TextLabel>();
+    p->FEVER->m_ColorController = p;
+    letter.SetActive(false);
     return root;
   });
 }
