@@ -105,7 +105,8 @@ bool Autopilot::TargetX(float& target) {
     if (!s->gameObject().activeInHierarchy()) continue;
     if (std::fabs(s->transform().position().z - row) < kRowTolerance) {
       // A gate spans the three lanes: stay where the ball is unless it is off the track.
-      target = std::clamp(ball.x, -pitch * 0.5f, pitch * 0.5f);
+      const float gateX = s->transform().position().x;
+      target = std::clamp(ball.x, gateX - pitch * 0.5f, gateX + pitch * 0.5f);
       return true;
     }
   }
@@ -199,7 +200,11 @@ void Autopilot::Step() {
     if (!TargetX(target)) return;
     const float gain = gm->ratioScreenToWorldX * gm->ratioWidth;
     if (!(gain > 0.f) || !std::isfinite(gain)) return;
-    float pixels = (target - gm->player->transform().position().x) / gain;
+    // Steering moves the ball to the target; in the moving-platform variant it moves the track
+    // the other way, bringing the target under the ball.
+    const float ballX = gm->player->transform().position().x;
+    const float move = game::GameManager::isMovePlatformMode ? ballX - target : target - ballX;
+    float pixels = move / gain;
     if (std::fabs(pixels) < 0.5f) return;
     if (kind_ == AutopilotKind::Human)
       pixels = std::clamp(pixels, -kHumanPixelsPerFrame, kHumanPixelsPerFrame);

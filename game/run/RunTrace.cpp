@@ -6,6 +6,7 @@
 #include "game/core/Trace.h"
 #include "game/run/GameManager.h"
 #include "game/track/Platform.h"
+#include "game/track/PoolManager.h"
 #include "game/track/Switcher.h"
 #include "game/ui/MenuManager.h"
 
@@ -88,6 +89,11 @@ void Landing(const char* piece, engine::Vec3 at, COLOR ball, int pieceColor, con
                 {"combo", gm ? gm->comboCount : 0},
                 {"score", Score()}};
     record["pieceColor"] = pieceColor < 0 ? json(nullptr) : json(ColorName(pieceColor));
+    // Where the swipes have moved the track to, in the variant where they move it.
+    if (GameManager::isMovePlatformMode) {
+      const PoolManager* pool = PoolManager::instance.get();
+      record["trackX"] = pool && pool->platformParent ? pool->platformParent->position().x : 0.f;
+    }
     return record;
   });
 }

@@ -25,6 +25,8 @@
 #include "game/scoring/ColorManager.h"
 #include "game/services/NotificationHelper.h"
 #include "game/services/ZintaraHelper.h"
+#include "game/track/MeshCombiner.h"
+#include "game/track/PlatformController.h"
 #include "game/track/PoolManager.h"
 #include "game/ui/FillImage.h"
 #include "game/ui/MenuManager.h"
@@ -235,6 +237,9 @@ void BuildScene() {
   // scene loads together with the pool.
   GameObject& poolObject = GameObject::Create("Pool");
   GameObject& track = GameObject::Create("Track", &poolObject.transform());
+  // In the moving-platform variant swipes move this parent, and the whole track with it.
+  track.AddComponent<PlatformController>();
+  track.AddComponent<MeshCombiner>();
   auto* pool = poolObject.AddComponent<PoolManager>();
   pool->platformParent = &track.transform();
   pool->platformPrefab = templates::Platform(config);

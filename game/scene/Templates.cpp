@@ -11,6 +11,7 @@
 #include "game/scene/SceneConfig.h"
 #include "game/scoring/TextScore.h"
 #include "game/services/Quillo.h"
+#include "game/track/CylinderFever.h"
 #include "game/track/Platform.h"
 #include "game/track/SpritePerfect.h"
 #include "game/track/Switcher.h"
@@ -211,6 +212,7 @@ engine::Template Switcher(const SceneConfig& config) {
         engine::ColorRange(Color(1.f, 0.85f, 0.2f, 1.f), Color(1.f, 0.25f, 0.05f, 1.f)));
     flames->SetRateOverTime(160.f);
     flames->SetEmitting(true);
+    fire.AddComponent<CylinderFever>();
     gate->FEVER_FIRE = &fire;
     fire.SetActive(false);
     return root;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -111,6 +112,31 @@ TEST(HeadlessRun, EverySwitchCombinationPlaysUnderTheSwitchesItNames) {
                                 {"movePlatform", variant.movePlatform},
                                 {"seed", 1}}));
   }
+}
+
+// With the track moving under the ball, the ball never leaves the middle and the landings are
+// still judged on the pieces where they are drawn: the safe autopilot completes its levels.
+TEST(HeadlessRun, TheMovingTrackCarriesTheRightPiecesUnderABallThatStaysPut) {
+  TempDataDir dir;
+  HeadlessOptions o = Options(dir, AutopilotKind::Safe);
+  o.levels = 2;
+  o.variant.movePlatform = true;
+  HeadlessGame game(o);
+  std::vector<RunReport> reports;
+  game.onRunEnd = [&](const RunReport& r, engine::World&) { reports.push_back(r); };
+  std::ostringstream out, err;
+  ASSERT_EQ(game.Run(out, err), 0) << err.str();
+  ASSERT_EQ(reports.size(), 2u) << out.str();
+  for (const RunReport& r : reports) EXPECT_EQ(r.result, "success");
+  std::set<double> trackX;
+  double farthest = 0.0;  // the ball's distance from the middle at a landing
+  for (const auto& r : ReadTrace(dir.path() / "trace.jsonl")) {
+    if (r["ev"] != "landing") continue;
+    farthest = std::max(farthest, std::abs(r["x"].get<double>()));
+    trackX.insert(r["trackX"].get<double>());
+  }
+  EXPECT_LT(farthest, 1e-6);
+  EXPECT_GE(trackX.size(), 3u) << "the track went left and right";
 }
 
 TEST(HeadlessRun, SafeLevelOneSucceedsAdvancesTheLevelAndCarriesTheScore) {
