@@ -114,6 +114,63 @@ TEST(HeadlessRun, EverySwitchCombinationPlaysUnderTheSwitchesItNames) {
   }
 }
 
+// The listeners the game's events and the gesture source hold, but for the scene-load ones (a
+// pooled piece subscribes to those the first time it is used, and stays subscribed).
+std::size_t RunListeners(engine::World& w) {
+  std::size_t n = 0;
+  for (const auto& e : {game::EventManager::onGameOver, game::EventManager::onGameStart,
+                        game::EventManager::onGetFever, game::EventManager::onFeverStart,
+                        game::EventManager::onFeverEnd, game::EventManager::onPlayerBounce})
+    n += e->Count();
+  n += game::EventManager::onTouch->Count() + game::EventManager::onUpdateCamera->Count();
+  const engine::GestureSource& g = w.gestures();
+  return n + g.onTouchStart.Count() + g.onSwipeStart.Count() + g.onSwipe.Count() +
+         g.onSwipeEnd.Count();
+}
+
+// Twenty runs of level 1 with the random and the safe autopilots under each combination of the
+// switches: nothing crashes (or trips a sanitizer), and no run leaves a listener behind.
+class SwitchCombination : public testing::TestWithParam<int> {};
+
+TEST_P(SwitchCombination, PlaysTwentyRunsWithEachAutopilotWithoutLeavingListenersBehind) {
+  const int bits = GetParam();
+  const game::Variant variant{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+  for (AutopilotKind pilot : {AutopilotKind::Random, AutopilotKind::Safe}) {
+    SCOPED_TRACE(std::string(pilot == AutopilotKind::Safe ? "safe" : "random") + ", " +
+                 variant.Describe());
+    TempDataDir dir;
+    HeadlessOptions o = Options(dir, pilot);
+    o.tracePath.clear();
+    o.runs = 20;
+    o.variant = variant;
+    HeadlessGame game(o);
+    std::vector<std::size_t> listeners;
+    int ended = 0;
+    game.onRunEnd = [&](const RunReport& r, engine::World& w) {
+      ++ended;
+      EXPECT_TRUE(r.result == "success" || r.result == "fall" || r.result == "wrong_color")
+          << r.result;
+      listeners.push_back(RunListeners(w));
+      // Scene-load listeners: at most the pooled pieces', the pool's own and a few singletons'.
+      const game::PoolManager* pool = game::PoolManager::instance.get();
+      ASSERT_TRUE(pool);
+      const std::size_t pooled = pool->platforms.size() + pool->platformSwitchers.size() +
+                                 pool->textScores.size() + pool->explosionParticles.size();
+      EXPECT_LE(game::EventManager::onSceneWillLoad->Count(), pooled);
+      EXPECT_LE(w.scenes().sceneLoaded.Count(), pooled + 8);
+      // Every run plays level 1: a completed level does not make the next run longer.
+      w.services().prefs().SetInt("CURRENT_LEVEL", 1);
+    };
+    std::ostringstream out, err;
+    ASSERT_EQ(game.Run(out, err), 0) << err.str();
+    EXPECT_EQ(ended, 20);
+    for (std::size_t i = 1; i < listeners.size(); ++i)
+      EXPECT_EQ(listeners[i], listeners[0]) << "listeners after run " << i + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryVariant, SwitchCombination, testing::Range(0, 8));
+
 // With the track moving under the ball, the ball never leaves the middle and the landings are
 // still judged on the pieces where they are drawn: the safe autopilot completes its levels.
 TEST(HeadlessRun, TheMovingTrackCarriesTheRightPiecesUnderABallThatStaysPut) {
