@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <vector>
 
-// The arithmetic below follows stb_truetype's SDF routine operation for operation (in float, with
-// the same mix of float and double where it has one), so that the atlas comes out as the one the
-// build used to bake with it. The additions are the culling tests marked as such: each skips an
+// The arithmetic below follows stb_truetype's SDF routine operation for operation (in float, as
+// stb does but for one cosine), so that the atlas comes out as the one the build used to bake with
+// it. The additions are the culling tests marked as such: each skips an
 // edge only when it cannot come nearer than the distance found so far.
 namespace engine::gfx {
 namespace {
@@ -84,7 +84,9 @@ int SolveCubic(float a, float b, float c, float* r) {
   const float u = std::sqrt(-p / 3);
   const float v = std::acos(-std::sqrt(-27 / p3) * q / 2) / 3;
   const float m = std::cos(v);
-  const float n = static_cast<float>(std::cos(v - 3.141592 / 2)) * 1.732050808f;
+  // stb takes this cosine in double; in float it gives the same texels for the game's glyphs (a
+  // test compares them all), and the browser build carries no double-precision trigonometry.
+  const float n = std::cos(v - static_cast<float>(3.141592 / 2)) * 1.732050808f;
   r[0] = s + u * 2 * m;
   r[1] = s - u * (m + n);
   r[2] = s - u * (m - n);
