@@ -19,6 +19,7 @@
 #include "game/persistence/ProgressKeys.h"
 #include "game/run/GameManager.h"
 #include "game/scene/GameScene.h"
+#include "game/track/PoolManager.h"
 #include "game/ui/MenuManager.h"
 
 namespace prismhop {
@@ -198,8 +199,13 @@ Snapshot GameSession::TakeSnapshot() const {
     s.level = gm->CURRENT_LEVEL;
     s.started = gm->gameIsStarted;
     s.gameOver = gm->isGameOver;
+    s.fever = gm->isFeverMode;
+    if (gm->feverText) s.feverWord = gm->feverText->text();
     if (const game::Player* player = gm->player.get()) s.ball = SnapshotOf(*player, screen);
   }
+  if (const game::PoolManager* pool = game::PoolManager::instance.get();
+      pool && pool->platformParent)
+    s.trackX = pool->platformParent->position().x;
   if (const game::MenuManager* menu = game::MenuManager::instance.get()) {
     s.score = menu->score;
     s.fade = menu->imageFade ? menu->imageFade->alpha() : 0.f;

@@ -45,6 +45,9 @@ struct Snapshot {
   bool running() const { return started && !gameOver; }
   // The dark layer over the scene: 1 while a new scene is still dark, 0 once it has faded in.
   float fade = 0.f;
+  bool fever = false;     // fever mode is on (non-flat variant)
+  std::string feverWord;  // what the screen's fever word reads
+  float trackX = 0.f;     // how far swipes have moved the track (moving-platform variant)
   std::optional<BallSnapshot> ball;
   std::optional<HudTexts> texts;
 

@@ -53,6 +53,9 @@ Value ToJson(const Snapshot& s) {
   j["gameOver"] = s.gameOver;
   j["running"] = s.running();
   j["fade"] = s.fade;
+  j["fever"] = s.fever;
+  j["feverWord"] = s.feverWord;
+  j["trackX"] = s.trackX;
   if (s.ball) {
     j["ball"] = BallJson(*s.ball);
     if (s.ball->onScreen) {

@@ -576,6 +576,27 @@ test("the variant's switches come from the address: the state reports them, a wr
   }
 });
 
+test("with ?move=1 swipes move the track: the autopilot completes level 1 with the ball held in the middle", async (b, base) => {
+  const { ctx, page, log } = await openGame(b, base, { query: "?move=1&autopilot=safe" });
+  try {
+    await firstFrame(page);
+    await waitState(page, "return s.started", null, 5000, "the autopilot to start the run");
+    const ballX = [], trackX = new Set();
+    let done = false;
+    for (let i = 0; i < 600 && !done; i++) {
+      const s = await state(page);
+      if (s.running && s.ball) { ballX.push(Math.abs(s.ball.x)); trackX.add(Math.round(s.trackX * 10) / 10); }
+      done = s.texts && /COMPLETED/i.test(s.texts.complete2 || "");
+      if (i === 40) await shot(page, "moving-track");
+      await page.waitForTimeout(100);
+    }
+    assert(done, "level 1 was not completed within a minute");
+    assert(Math.max(...ballX) < 1e-3, `the ball moved sideways, up to ${Math.max(...ballX)}`);
+    assert(trackX.size >= 2, `the track stood at ${[...trackX].join(", ")} only`);
+    assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
+  } finally { await ctx.close(); }
+});
+
 test("after the first visit the game starts offline", async (b, base) => {
   const { ctx, page, log } = await openGame(b, base);
   try {
