@@ -29,7 +29,9 @@
 // It prints a table of figure | value | goal and, with --json FILE, writes the figures and the
 // detail behind them. Goals are for reading, not a test: nothing fails on a figure.
 //
-//   node bench/web/run.mjs [--site build/web/site] [--runs 5] [--json FILE]
+//   node bench/web/run.mjs [--site build/web/site] [--runs 5] [--json FILE] [--only ratio]
+//
+// --only ratio measures the frame-time ratio alone (the other rows are then left out).
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -46,6 +48,8 @@ const arg = (name, def) => { const i = argv.indexOf(name); return i >= 0 && argv
 const site = path.resolve(repo, arg("--site", "build/web/site"));
 const runs = Math.max(1, Number(arg("--runs", "5")) || 5);
 const jsonOut = arg("--json", null);
+const only = arg("--only", null);
+if (only !== null && only !== "ratio") { console.error(`bench: --only takes "ratio", not "${only}"`); process.exit(2); }
 
 const KB = 1024;
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
@@ -342,24 +346,29 @@ async function main() {
       throw new Error(`chromium (${executablePath}) did not start: ${e.message.split("\n")[0]}`);
     }
     meta.chromium = browser.version();
-    console.error(`bench: ${site} in chromium ${meta.chromium}, ${runs} throttled run(s)`);
-    await measure("first visit", () => firstVisit(browser, server, base), results);
-    const visit = results["first visit"];
-    if (visit.error) {
-      // Without a first frame there is nothing else to time; say so rather than wait for each.
-      for (const name of ["payload", "throttled visits", "frame cost"]) results[name] = { error: "skipped (no first frame on the first visit)" };
-    } else {
-      results.payload = compressed(visit.files);
-      await measure("throttled visits", async () => {
-        // A run that fails is left out, and told; the figures stand on the runs that finished.
-        const all = [];
-        for (let i = 0; i < runs; i++) {
-          try { all.push(await throttledVisit(browser, server, base)); } catch (e) { console.error(`  throttled run ${i + 1}: ${e.message.split("\n")[0]}`); }
-        }
-        if (!all.length) throw new Error("every throttled run failed");
-        return all;
-      }, results);
+    console.error(`bench: ${site} in chromium ${meta.chromium}, ${only ? "the frame cost only" : `${runs} throttled run(s)`}`);
+    if (only === "ratio") {
+      for (const name of ["first visit", "payload", "throttled visits"]) results[name] = { error: "skipped (--only ratio)" };
       await measure("frame cost", () => frameRatio(browser, base), results);
+    } else {
+      await measure("first visit", () => firstVisit(browser, server, base), results);
+      const visit = results["first visit"];
+      if (visit.error) {
+        // Without a first frame there is nothing else to time; say so rather than wait for each.
+        for (const name of ["payload", "throttled visits", "frame cost"]) results[name] = { error: "skipped (no first frame on the first visit)" };
+      } else {
+        results.payload = compressed(visit.files);
+        await measure("throttled visits", async () => {
+          // A run that fails is left out, and told; the figures stand on the runs that finished.
+          const all = [];
+          for (let i = 0; i < runs; i++) {
+            try { all.push(await throttledVisit(browser, server, base)); } catch (e) { console.error(`  throttled run ${i + 1}: ${e.message.split("\n")[0]}`); }
+          }
+          if (!all.length) throw new Error("every throttled run failed");
+          return all;
+        }, results);
+        await measure("frame cost", () => frameRatio(browser, base), results);
+      }
     }
   } finally {
     if (browser) await browser.close().catch(() => {});
@@ -369,7 +378,7 @@ async function main() {
   const fc = results["frame cost"];
   meta.renderer = fc && fc.renderer ? (/swiftshader/i.test(fc.renderer) ? "SwiftShader" : fc.renderer) : null;
   report(results, meta);
-  process.exit(Object.values(results).some((r) => r.error) ? 1 : 0);
+  process.exit(Object.values(results).some((r) => r.error && !/^skipped \(--only/.test(r.error)) ? 1 : 0);
 }
 
 function report(r, meta) {

@@ -2,9 +2,11 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/gfx/FrameView.h"
 #include "engine/gfx/FrameViewBuilder.h"
@@ -42,6 +44,11 @@ Vec3 ToVec3(const Color& c) {
   return {c.r, c.g, c.b};
 }
 
+// The corners of a quad in the order of its vertices (two triangles: 0 1 2 and 2 1 3).
+constexpr Vec2 kQuadCorners[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}};
+// Room for a busy level's quads in one run up front (see FrameViewBuilder).
+constexpr std::size_t kQuadRoom = 4096;
+
 // The side of the corner of the target the warm-up draws in, in pixels.
 constexpr int kWarmUpSize = 16;
 
@@ -54,6 +61,10 @@ struct GlRenderer::Impl {
   std::array<SentUniforms, kProgramCount> sent;
   PipelineSet drawnWith;  // since Init
   bool warmingUp = false;
+  // A quad run's corners, each with its quad's values, as the quad program reads them.
+  std::vector<QuadVertex> quadVertices;
+  // The frame's gradient, still to draw once the opaque meshes are in.
+  const BackgroundView* gradientToDraw = nullptr;
   // This frame's target: the whole framebuffer, and the part the scene and the HUD go in.
   Viewport framebuffer, viewport;
 
@@ -63,7 +74,8 @@ struct GlRenderer::Impl {
   void Draw(const FrameView& view);
   void Upload(const FrameView& view);
   void DrawPass(RenderPass pass, const FrameView& view);
-  void DrawBackground(const BackgroundView& background);
+  void DrawBackground(const FrameView& view);
+  void DrawGradient();
   void DrawMeshes(const FrameView& view);
   void DrawMesh(const MeshDraw& draw, const GpuMesh& gpu, const Program& p);
   void DrawTrails(const FrameView& view);
@@ -121,9 +133,14 @@ void GlRenderer::Impl::Upload(const FrameView& view) {
        {RenderPass::WorldEffects, RenderPass::WorldLabels, RenderPass::Screen})
     for (const QuadRun& run : RunsOf(view, pass)) {
       const QuadRange& r = run.quads;
-      if (r.count)
-        stats.bytesUploaded += gl.quads[stream].buffer.Upload(GL_ARRAY_BUFFER, &view.quads[r.first],
-                                                              r.count * sizeof(QuadInstance));
+      if (r.count) {
+        gl.ReserveQuadIndices(r.count);
+        quadVertices.clear();
+        for (const QuadInstance& q : view.QuadsOf(r))
+          for (const Vec2& corner : kQuadCorners) quadVertices.push_back({corner, q});
+        stats.bytesUploaded += gl.quads[stream].buffer.Upload(
+            GL_ARRAY_BUFFER, quadVertices.data(), quadVertices.size() * sizeof(QuadVertex));
+      }
       ++stream;
     }
 }
@@ -131,7 +148,7 @@ void GlRenderer::Impl::Upload(const FrameView& view) {
 void GlRenderer::Impl::DrawPass(RenderPass pass, const FrameView& view) {
   switch (pass) {
     case RenderPass::Background:
-      return DrawBackground(view.background);
+      return DrawBackground(view);
     case RenderPass::Meshes:
       return DrawMeshes(view);
     case RenderPass::Trails:
@@ -157,24 +174,38 @@ const Program& GlRenderer::Impl::Use(Pipeline pipeline) {
   return p;
 }
 
-void GlRenderer::Impl::DrawBackground(const BackgroundView& background) {
-  // The clear and the gradient fill the whole framebuffer, so whatever lies beside the viewport
-  // shows the scene's own backdrop; every later pass is drawn for the viewport. The colour is
-  // cleared even under the gradient, which covers every pixel: a frame that starts from a clear
-  // costs less (a software renderer measures it, a tiling GPU need not read the old frame in).
+void GlRenderer::Impl::DrawBackground(const FrameView& view) {
+  // The clear fills the whole framebuffer, and so does the gradient where nothing covers it, so
+  // that whatever lies beside the viewport shows the scene's own backdrop; every later pass is
+  // drawn for the viewport. The colour is cleared even under the gradient: a frame that starts
+  // from a clear costs less (a software renderer measures it, a tiling GPU need not read the old
+  // frame in).
   gl.state.SetViewport(framebuffer);
   gl.state.SetDepthMask(true);
-  gl.state.SetClearColor(ToVec3(background.clear));
+  gl.state.SetClearColor(ToVec3(view.background.clear));
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (background.gradient) {
-    const Program& p = Use(Pipeline::Background);
-    SentUniforms& s = SentOf(ProgramKind::Background);
-    Send(p.top, s.top, ToVec3(background.top));
-    Send(p.bottom, s.bottom, ToVec3(background.bottom));
-    gl.state.BindVertexArray(gl.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.drawCalls;
-  }
+  gl.state.SetViewport(viewport);
+  // The gradient goes in after the opaque meshes, only where they left the clear's depth, so that
+  // the pixels they cover are not filled twice.
+  gradientToDraw = view.background.gradient ? &view.background : nullptr;
+  if (std::find(view.passes.begin(), view.passes.end(), RenderPass::Meshes) == view.passes.end())
+    DrawGradient();
+}
+
+void GlRenderer::Impl::DrawGradient() {
+  if (!gradientToDraw) return;
+  const BackgroundView& background = *gradientToDraw;
+  gradientToDraw = nullptr;
+  gl.state.SetViewport(framebuffer);
+  const Program& p = Use(Pipeline::Background);
+  SentUniforms& s = SentOf(ProgramKind::Background);
+  Send(p.top, s.top, ToVec3(background.top));
+  Send(p.bottom, s.bottom, ToVec3(background.bottom));
+  gl.state.BindVertexArray(gl.emptyVao);
+  // On the far plane, level with the cleared depth: the depth test (less or equal) passes there
+  // and nowhere else.
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
   gl.state.SetViewport(viewport);
 }
 
@@ -193,7 +224,9 @@ void GlRenderer::Impl::DrawMeshes(const FrameView& view) {
     if (!draw.instanceCount) continue;
     const GpuMesh* gpu = gl.MeshFor(*draw.mesh, stats.bytesUploaded);
     if (!gpu) continue;
-    // Transparent after opaque (the plan's order): blended over them, not hiding each other.
+    // Transparent after opaque (the plan's order): blended over them, not hiding each other,
+    // and over the gradient, which goes in between.
+    if (draw.transparent) DrawGradient();
     const Program& p = Use(PipelineOf(RenderPass::Meshes, draw.transparent));
     if (!frameSent) {
       SendWorld(ProgramKind::Mesh, view);
@@ -205,6 +238,7 @@ void GlRenderer::Impl::DrawMeshes(const FrameView& view) {
     }
     DrawMesh(draw, *gpu, p);
   }
+  DrawGradient();
 }
 
 void GlRenderer::Impl::DrawMesh(const MeshDraw& draw, const GpuMesh& gpu, const Program& p) {
@@ -257,13 +291,16 @@ void GlRenderer::Impl::DrawQuads(RenderPass pass, const FrameView& view) {
       Send(p.fogOn, s.fogOn, view.fog.on ? 1.f : 0.f);
     }
     gl.state.BindVertexArray(vao);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(run.quads.count));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(6 * run.quads.count), GL_UNSIGNED_INT,
+                   nullptr);
     ++stats.drawCalls;
     stats.instances += static_cast<int>(run.quads.count);
   }
 }
 
-GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {
+  impl_->quadVertices.reserve(4 * kQuadRoom);
+}
 
 // The renderer must go before its context (or be told OnContextLost first): it deletes its GL
 // objects in whatever context is current.

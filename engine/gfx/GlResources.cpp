@@ -15,7 +15,8 @@ namespace {
 // not grow the streams; each doubles when a frame needs more.
 constexpr std::size_t kInstanceRoom = 1024;
 constexpr std::size_t kTrailVertexRoom = 16384;
-constexpr std::size_t kQuadRoom = 512;
+constexpr std::size_t kQuadRoom = 512;  // a run's, for each stream
+constexpr std::size_t kQuadIndexRoom = 4096;
 // Meshes made up front room for: more than a level's distinct shapes, the vertices of a finely
 // cut sphere and the outline of a finely cut disc.
 constexpr std::size_t kMeshRoom = 64;
@@ -172,34 +173,47 @@ void GlResources::CreateStreams() {
                         BufferOffset(offsetof(TrailVertex, position)));
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(TrailVertex),
                         BufferOffset(offsetof(TrailVertex, color)));
-  // Quads: four corners shared by every instance (attribute 0), the instance's values from its
-  // run's stream (attributes 1..7).
-  static const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
-  quadCornerVbo = StaticBuffer(GL_ARRAY_BUFFER, corners, sizeof(corners));
+  // Quads: four vertices a quad, each with the quad's values, drawn as indexed triangles.
+  glGenBuffers(1, &quadIndices.id);
   for (std::size_t s = 0; s < kQuadStreamCount; ++s) {
     Stream& q = quads[s];
     glGenVertexArrays(1, &q.vao);
     glGenBuffers(1, &q.buffer.id);
     state.BindVertexArray(q.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, quadCornerVbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    q.buffer.Reserve(GL_ARRAY_BUFFER, kQuadRoom * sizeof(QuadInstance));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices.id);
+    q.buffer.Reserve(GL_ARRAY_BUFFER, 4 * kQuadRoom * sizeof(QuadVertex));
     const auto attribute = [](GLuint index, GLint size, std::size_t offset) {
       glEnableVertexAttribArray(index);
-      glVertexAttribDivisor(index, 1);
-      glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(QuadInstance),
+      glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
                             BufferOffset(offset));
     };
-    attribute(1, 3, offsetof(QuadInstance, center));
-    attribute(2, 3, offsetof(QuadInstance, axisX));
-    attribute(3, 3, offsetof(QuadInstance, axisY));
-    attribute(4, 4, offsetof(QuadInstance, color));
-    attribute(5, 4, offsetof(QuadInstance, params));
-    attribute(6, 4, offsetof(QuadInstance, texRect));
-    attribute(7, 4, offsetof(QuadInstance, outline));
+    attribute(0, 2, offsetof(QuadVertex, corner));
+    const std::size_t quad = offsetof(QuadVertex, quad);
+    attribute(1, 3, quad + offsetof(QuadInstance, center));
+    attribute(2, 3, quad + offsetof(QuadInstance, axisX));
+    attribute(3, 3, quad + offsetof(QuadInstance, axisY));
+    attribute(4, 4, quad + offsetof(QuadInstance, color));
+    attribute(5, 4, quad + offsetof(QuadInstance, params));
+    attribute(6, 4, quad + offsetof(QuadInstance, texRect));
+    attribute(7, 4, quad + offsetof(QuadInstance, outline));
   }
+  // The indices are shared by every stream and cost little: room for the busiest run of a level
+  // up front, so that growing them (on the heap too) never happens during play.
+  ReserveQuadIndices(kQuadIndexRoom);
   state.BindVertexArray(0);
+}
+
+void GlResources::ReserveQuadIndices(std::size_t count) {
+  if (count <= quadIndexRoom) return;
+  quadIndexRoom = std::max(count, 2 * quadIndexRoom);
+  quadIndexScratch_.clear();
+  quadIndexScratch_.reserve(6 * quadIndexRoom);
+  for (std::uint32_t q = 0; q < quadIndexRoom; ++q)
+    for (const std::uint32_t corner : {0u, 1u, 2u, 2u, 1u, 3u})
+      quadIndexScratch_.push_back(4 * q + corner);
+  // Through the copy target, which no vertex array holds.
+  quadIndices.Upload(GL_COPY_WRITE_BUFFER, quadIndexScratch_.data(),
+                     quadIndexScratch_.size() * sizeof(std::uint32_t));
 }
 
 void GlResources::CreateTextures() {
@@ -228,7 +242,7 @@ void GlResources::CreateTextures() {
 void GlResources::Release() {
   if (!initialized) return;
   for (const Program& p : programs) glDeleteProgram(p.id);
-  std::vector<GLuint> buffers = {quadCornerVbo, trail.buffer.id};
+  std::vector<GLuint> buffers = {quadIndices.id, trail.buffer.id};
   std::vector<GLuint> arrays = {emptyVao, trail.vao};
   for (const Stream& q : quads) {
     buffers.push_back(q.buffer.id);
@@ -248,7 +262,9 @@ void GlResources::Release() {
 
 void GlResources::Forget() {
   programs = {};
-  emptyVao = quadCornerVbo = atlasTexture = 0;
+  emptyVao = atlasTexture = 0;
+  quadIndices = DynamicBuffer{};
+  quadIndexRoom = 0;
   instances = InstanceTexture{};
   trail = Stream{};
   quads = {};

@@ -63,6 +63,15 @@ struct InstanceTexture {
   std::size_t Upload(const std::vector<Mat4>& matrices);
 };
 
+// One corner of a quad as the quad program reads it: the quads go out as plain triangles, four
+// corners and six indices each, rather than as instances of one quad. Attributes read per
+// instance cost a software renderer (SwiftShader, which browsers fall back on) dearly: a frame's
+// hundred-odd particles drawn that way cost about as much as all its meshes.
+struct QuadVertex {
+  Vec2 corner;  // -0.5 or 0.5 along the quad's axes
+  QuadInstance quad;
+};
+
 // The quad runs of a frame (see FrameView), each with a stream of its own so that every one starts
 // at its first instance: the world effects' runs, the labels' and the HUD's, in that order.
 constexpr std::size_t kQuadStreamCount = 2 * FrameView::kMaxQuadRuns + 1;
@@ -75,7 +84,10 @@ struct GlResources {
   InstanceTexture instances;
   Stream trail;
   std::array<Stream, kQuadStreamCount> quads;
-  GLuint quadCornerVbo = 0;
+  // The quad streams' indices (32-bit), shared by every quad stream's vertex array: six a quad,
+  // for as many quads as the largest run so far.
+  DynamicBuffer quadIndices;
+  std::size_t quadIndexRoom = 0;  // in quads
   GLuint atlasTexture = 0;
   std::vector<std::pair<Mesh, GpuMesh>> meshes;  // a level's few distinct meshes, found by search
 
@@ -91,6 +103,8 @@ struct GlResources {
   // The mesh's buffers and vertex array, made on first use (adding their size to bytesUploaded,
   // and leaving its vertex array bound); null for a mesh with no triangles.
   const GpuMesh* MeshFor(const Mesh& m, std::size_t& bytesUploaded);
+  // Indices for at least that many quads (growing by doubling).
+  void ReserveQuadIndices(std::size_t quads);
 
  private:
   bool LinkPrograms(std::string& error);
@@ -99,6 +113,7 @@ struct GlResources {
 
   MeshGeometry geometry_;  // the scratch new meshes are generated in
   MeshGeometry::Scratch geometryScratch_;
+  std::vector<std::uint32_t> quadIndexScratch_;
 };
 
 // A byte offset into the bound buffer, as the attribute pointer calls take it.

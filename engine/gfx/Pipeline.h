@@ -33,7 +33,7 @@ struct PipelineState {
 };
 
 enum class Pipeline : std::uint8_t {
-  Background,        // the gradient over the whole framebuffer
+  Background,        // the gradient on the far plane, wherever no opaque mesh is
   OpaqueMesh,        // depth-tested and written
   TransparentMesh,   // blended over the opaque ones, tested but not written
   Trail,             // premultiplied strips, tested against the meshes
@@ -50,8 +50,10 @@ constexpr PipelineState StateOf(Pipeline p) {
   using B = BlendMode;
   switch (p) {
     case Pipeline::Background:
-      // The mask stays on for the frame's clear just before it.
-      return {P::Background, B::Off, false, true, false};
+      // Drawn after the opaque meshes and tested against them (at equal depth: it lies on the far
+      // plane, where the clear leaves the depth), so that no pixel is filled twice; it writes no
+      // depth, the clear's is already there.
+      return {P::Background, B::Off, true, false, false};
     case Pipeline::OpaqueMesh:
       return {P::Mesh, B::Off, true, true, true};
     case Pipeline::TransparentMesh:
@@ -59,16 +61,16 @@ constexpr PipelineState StateOf(Pipeline p) {
     case Pipeline::Trail:
       return {P::Trail, B::Premultiplied, true, false, false};
     case Pipeline::WorldEffect:
-      return {P::Quad, B::Premultiplied, true, false, true};
+      return {P::Quad, B::Premultiplied, true, false, false};
     case Pipeline::PlainWorldEffect:
-      return {P::PlainQuad, B::Premultiplied, true, false, true};
+      return {P::PlainQuad, B::Premultiplied, true, false, false};
     case Pipeline::WorldLabel:  // the same state as the HUD's, in the scene's camera
     case Pipeline::Screen:
-      return {P::Quad, B::Premultiplied, false, false, true};
+      return {P::Quad, B::Premultiplied, false, false, false};
     case Pipeline::PlainScreen:
       break;
   }
-  return {P::PlainQuad, B::Premultiplied, false, false, true};
+  return {P::PlainQuad, B::Premultiplied, false, false, false};
 }
 
 // The pipeline of a pass's draws: the mesh pass draws its transparent batches with

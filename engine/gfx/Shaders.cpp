@@ -6,27 +6,31 @@
 namespace engine::gfx::shaders {
 
 // Fog shared by the world programs: x start, y end, z density, w mode (0 none, 1 linear, 2 exp,
-// 3 exp squared), as Fog::Amount computes it.
-#define PRISMHOP_FOG_GLSL                                        \
+// 3 exp squared), as Fog::Amount computes it. It is worked out per vertex, linear fog unclamped:
+// interpolated across the triangle and clamped per pixel, it matches the per-pixel sum to well
+// under a shade of a colour, at a fraction of a software renderer's cost per pixel.
+#define PRISMHOP_VERTEX_FOG_GLSL                                 \
   "uniform vec4 uFog;\n"                                         \
-  "uniform vec3 uFogColor;\n"                                    \
-  "float FogAmount(float d) {\n"                                 \
+  "uniform vec3 uEye;\n"                                         \
+  "float FogAtVertex(float d) {\n"                               \
   "  if (uFog.w < 0.5) return 0.0;\n"                            \
   "  if (uFog.w < 1.5) {\n"                                      \
   "    float span = uFog.y - uFog.x;\n"                          \
   "    if (span <= 0.0) return d >= uFog.y ? 1.0 : 0.0;\n"       \
-  "    return clamp((d - uFog.x) / span, 0.0, 1.0);\n"           \
+  "    return (d - uFog.x) / span;\n"                            \
   "  }\n"                                                        \
   "  float k = uFog.z * d;\n"                                    \
   "  return uFog.w < 2.5 ? 1.0 - exp(-k) : 1.0 - exp(-k * k);\n" \
   "}\n"
 
+// The background lies on the far plane: drawn after the opaque meshes, it fills only what they
+// left uncovered.
 const char* const kBackgroundVertex = R"(#version 300 es
 out float vT;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   vT = p.y;  // 0 at the bottom edge, 1 at the top edge of the screen
-  gl_Position = vec4(p * 2.0 - 1.0, 0.999, 1.0);
+  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
@@ -51,7 +55,8 @@ static_assert(kInstancesPerRow == 256);
 // the instance texture (y).
 #define PRISMHOP_MESH_DRAW_GLSL "uniform vec4 uDraw[3];\n"
 
-const char* const kMeshVertex = "#version 300 es\n" PRISMHOP_MESH_DRAW_GLSL R"(
+const char* const kMeshVertex =
+    "#version 300 es\n" PRISMHOP_MESH_DRAW_GLSL PRISMHOP_VERTEX_FOG_GLSL R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 // The frame's model matrices, a column a texel, 256 matrices to a row.
@@ -59,6 +64,7 @@ uniform highp sampler2D uInstances;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
+out float vFog;
 mat4 InstanceModel() {
   int i = int(uDraw[2].y + 0.5) + gl_InstanceID;
   ivec2 t = ivec2((i % 256) * 4, i / 256);
@@ -69,15 +75,25 @@ void main() {
   mat4 model = InstanceModel();
   vec4 world = model * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = transpose(inverse(mat3(model))) * aNormal;
+  mat3 m = mat3(model);
+  vNormal = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aNormal;
+  vFog = FogAtVertex(length(uEye - world.xyz));
   gl_Position = uViewProjection * world;
 }
 )";
 
+// The mesh vertex stage turns normals with the cofactor matrix, the inverse transpose times the
+// determinant: the same direction once normalized, up to a sign the fragment stage settles anyway
+// (it turns normals to the eye).
+// Every operation here is paid for each pixel of every mesh, which a software renderer feels: the
+// fog comes from the vertices, and the powers are products (the specular's is the 40th). Thin
+// shapes are seen from both sides.
 const char* const kMeshFragment =
-    "#version 300 es\nprecision highp float;\n" PRISMHOP_FOG_GLSL PRISMHOP_MESH_DRAW_GLSL R"(
+    "#version 300 es\nprecision highp float;\n" PRISMHOP_MESH_DRAW_GLSL R"(
 in vec3 vWorld;
 in vec3 vNormal;
+in float vFog;
+uniform vec3 uFogColor;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -89,50 +105,57 @@ void main() {
   float unlit = uDraw[1].a;
   float rimAmount = uDraw[2].x;
   vec3 toEye = uEye - vWorld;
-  float dist = length(toEye);
-  vec3 v = toEye / max(dist, 1e-4);
+  vec3 v = toEye * inversesqrt(max(dot(toEye, toEye), 1e-8));
   vec3 n = normalize(vNormal);
-  if (dot(n, v) < 0.0) n = -n;  // thin shapes are seen from both sides
+  float nv = dot(n, v);
+  n = nv < 0.0 ? -n : n;
+  nv = abs(nv);
   // Wrapped diffuse: softer terminator, friendlier on a casual game's rounded shapes.
   float diffuse = clamp(dot(n, uToLight) * 0.8 + 0.2, 0.0, 1.0);
-  vec3 h = normalize(uToLight + v);
-  float specular = pow(max(dot(n, h), 0.0), 40.0) * 0.25;
-  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * rimAmount;
+  float s = max(dot(n, normalize(uToLight + v)), 0.0);
+  float s8 = s * s;
+  s8 *= s8;
+  s8 *= s8;
+  float s32 = s8 * s8;
+  s32 *= s32;
+  float specular = s32 * s8 * 0.25;
+  float r = 1.0 - nv;
+  float rim = r * r * r * rimAmount;
   vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * specular
              + rim * mix(base.rgb, vec3(1.0), 0.5);
   vec3 color = mix(lit, base.rgb, unlit) + emission;
-  color = mix(color, uFogColor, FogAmount(dist));
+  color = mix(color, uFogColor, clamp(vFog, 0.0, 1.0));
   oColor = vec4(color, base.a);
 }
 )";
 
-const char* const kTrailVertex = R"(#version 300 es
+const char* const kTrailVertex = "#version 300 es\n" PRISMHOP_VERTEX_FOG_GLSL R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProjection;
 out vec4 vColor;
-out vec3 vWorld;
+out float vFog;
 void main() {
   vColor = aColor;
-  vWorld = aPosition;
+  vFog = FogAtVertex(length(uEye - aPosition));
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
-const char* const kTrailFragment = "#version 300 es\nprecision highp float;\n" PRISMHOP_FOG_GLSL R"(
+const char* const kTrailFragment = R"(#version 300 es
+precision highp float;
 in vec4 vColor;
-in vec3 vWorld;
-uniform vec3 uEye;
+in float vFog;
+uniform vec3 uFogColor;
 out vec4 oColor;
 void main() {
-  float f = FogAmount(length(uEye - vWorld));
-  vec3 rgb = mix(vColor.rgb, uFogColor, f);
+  vec3 rgb = mix(vColor.rgb, uFogColor, clamp(vFog, 0.0, 1.0));
   float a = clamp(vColor.a, 0.0, 1.0);
   oColor = vec4(rgb * a, a);
 }
 )";
 
-const char* const kQuadVertex = R"(#version 300 es
+const char* const kQuadVertex = "#version 300 es\n" PRISMHOP_VERTEX_FOG_GLSL R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec3 aCenter;
 layout(location = 2) in vec3 aAxisX;
@@ -142,12 +165,13 @@ layout(location = 5) in vec4 aParams;
 layout(location = 6) in vec4 aTexRect;
 layout(location = 7) in vec4 aOutline;
 uniform mat4 uViewProjection;
+uniform float uFogOn;
 out vec2 vUv;
 out vec2 vTex;
 out vec4 vColor;
 out vec4 vParams;
 out vec4 vOutline;
-out vec3 vWorld;
+out float vFog;
 void main() {
   vec3 world = aCenter + aAxisX * aCorner.x + aAxisY * aCorner.y;
   vUv = aCorner + 0.5;
@@ -155,7 +179,7 @@ void main() {
   vColor = aColor;
   vParams = aParams;
   vOutline = aOutline;
-  vWorld = world;
+  vFog = uFogOn > 0.5 ? FogAtVertex(length(uEye - world)) : 0.0;
   gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
@@ -164,16 +188,15 @@ void main() {
 // and the plain one (PRISMHOP_PLAIN_QUADS defined) only rectangles without an outline or a fill,
 // soft discs and halos, with the very same sums. A software renderer runs every branch of a
 // shader for every pixel, so a frame's particles and full-screen fades cost far less that way.
-constexpr char kQuadFragmentBody[] = "precision highp float;\n" PRISMHOP_FOG_GLSL R"(
+constexpr char kQuadFragmentBody[] = R"(precision highp float;
 in vec2 vUv;
 in vec2 vTex;
 in vec4 vColor;
 in vec4 vParams;
 in vec4 vOutline;
-in vec3 vWorld;
+in float vFog;
 uniform sampler2D uAtlas;
-uniform vec3 uEye;
-uniform float uFogOn;
+uniform vec3 uFogColor;
 out vec4 oColor;
 
 // Coverage of a signed distance (negative inside), anti-aliased over one pixel.
@@ -307,7 +330,7 @@ void main() {
   DiscardOutsideFill(shape, p);
 #endif
 
-  if (uFogOn > 0.5) color.rgb = mix(color.rgb, uFogColor, FogAmount(length(uEye - vWorld)));
+  color.rgb = mix(color.rgb, uFogColor, clamp(vFog, 0.0, 1.0));
   float alpha = a * clamp(color.a, 0.0, 1.0);
 #ifndef PRISMHOP_PLAIN_QUADS
   if (band > 0.0 && d < 1e2) {
@@ -340,7 +363,7 @@ constexpr auto kPlainQuadFragmentSource =
 const char* const kQuadFragment = kQuadFragmentSource.data();
 const char* const kPlainQuadFragment = kPlainQuadFragmentSource.data();
 
-#undef PRISMHOP_FOG_GLSL
+#undef PRISMHOP_VERTEX_FOG_GLSL
 #undef PRISMHOP_MESH_DRAW_GLSL
 
 }  // namespace engine::gfx::shaders

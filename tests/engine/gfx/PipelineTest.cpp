@@ -17,7 +17,7 @@ TEST(Pipeline, EachPassBlendsAndUsesDepthAsItsDrawsNeed) {
     Pipeline pipeline;
     bool blends, testsDepth, writesDepth;
   } cases[] = {
-      {Pipeline::Background, false, false, false},  // behind everything, whatever its depth
+      {Pipeline::Background, false, true, false},  // on the far plane, where no opaque mesh is
       {Pipeline::OpaqueMesh, false, true, true},
       {Pipeline::TransparentMesh, true, true, false},  // glass does not hide what is behind it
       {Pipeline::Trail, true, true, false},            // the ball hides the trail behind it...
