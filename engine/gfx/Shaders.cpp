@@ -1,7 +1,8 @@
 #include "engine/gfx/Shaders.h"
 
-#include <array>
 #include <cstddef>
+
+#include "engine/gfx/GlslText.h"
 
 namespace engine::gfx::shaders {
 
@@ -25,7 +26,7 @@ namespace engine::gfx::shaders {
 
 // The background lies on the far plane: drawn after the opaque meshes, it fills only what they
 // left uncovered.
-const char* const kBackgroundVertex = R"(#version 300 es
+constexpr char kBackgroundVertexText[] = R"(#version 300 es
 out float vT;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -34,7 +35,7 @@ void main() {
 }
 )";
 
-const char* const kBackgroundFragment = R"(#version 300 es
+constexpr char kBackgroundFragmentText[] = R"(#version 300 es
 precision mediump float;
 in float vT;
 uniform vec3 uTop;
@@ -55,7 +56,7 @@ static_assert(kInstancesPerRow == 256);
 // the instance texture (y).
 #define PRISMHOP_MESH_DRAW_GLSL "uniform vec4 uDraw[3];\n"
 
-const char* const kMeshVertex =
+constexpr char kMeshVertexText[] =
     "#version 300 es\n" PRISMHOP_MESH_DRAW_GLSL PRISMHOP_VERTEX_FOG_GLSL R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -88,7 +89,7 @@ void main() {
 // Every operation here is paid for each pixel of every mesh, which a software renderer feels: the
 // fog comes from the vertices, and the powers are products (the specular's is the 40th). Thin
 // shapes are seen from both sides.
-const char* const kMeshFragment =
+constexpr char kMeshFragmentText[] =
     "#version 300 es\nprecision highp float;\n" PRISMHOP_MESH_DRAW_GLSL R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -129,7 +130,7 @@ void main() {
 }
 )";
 
-const char* const kTrailVertex = "#version 300 es\n" PRISMHOP_VERTEX_FOG_GLSL R"(
+constexpr char kTrailVertexText[] = "#version 300 es\n" PRISMHOP_VERTEX_FOG_GLSL R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProjection;
@@ -142,7 +143,7 @@ void main() {
 }
 )";
 
-const char* const kTrailFragment = R"(#version 300 es
+constexpr char kTrailFragmentText[] = R"(#version 300 es
 precision highp float;
 in vec4 vColor;
 in float vFog;
@@ -155,7 +156,7 @@ void main() {
 }
 )";
 
-const char* const kQuadVertex = "#version 300 es\n" PRISMHOP_VERTEX_FOG_GLSL R"(
+constexpr char kQuadVertexText[] = "#version 300 es\n" PRISMHOP_VERTEX_FOG_GLSL R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec3 aCenter;
 layout(location = 2) in vec3 aAxisX;
@@ -349,19 +350,36 @@ void main() {
 )";
 
 // Source text joined at compile time.
+template <std::size_t N>
+struct JoinedText {
+  char chars[N];
+};
 template <std::size_t A, std::size_t B>
-constexpr std::array<char, A + B - 1> Join(const char (&a)[A], const char (&b)[B]) {
-  std::array<char, A + B - 1> out{};
-  for (std::size_t i = 0; i + 1 < A; ++i) out[i] = a[i];
-  for (std::size_t i = 0; i < B; ++i) out[A - 1 + i] = b[i];
+constexpr JoinedText<A + B - 1> Join(const char (&a)[A], const char (&b)[B]) {
+  JoinedText<A + B - 1> out{};
+  for (std::size_t i = 0; i + 1 < A; ++i) out.chars[i] = a[i];
+  for (std::size_t i = 0; i < B; ++i) out.chars[A - 1 + i] = b[i];
   return out;
 }
 
-constexpr auto kQuadFragmentSource = Join("#version 300 es\n", kQuadFragmentBody);
-constexpr auto kPlainQuadFragmentSource =
+constexpr auto kQuadFragmentText = Join("#version 300 es\n", kQuadFragmentBody);
+constexpr auto kPlainQuadFragmentText =
     Join("#version 300 es\n#define PRISMHOP_PLAIN_QUADS\n", kQuadFragmentBody);
-const char* const kQuadFragment = kQuadFragmentSource.data();
-const char* const kPlainQuadFragment = kPlainQuadFragmentSource.data();
+
+// What goes to the driver: each source without its comments and indentation.
+#define PRISMHOP_MINIFIED(name, text)                                       \
+  constexpr auto name##Minified = MinifyGlsl<MinifiedGlslSize(text)>(text); \
+  const char* const name = name##Minified.data();
+PRISMHOP_MINIFIED(kBackgroundVertex, kBackgroundVertexText)
+PRISMHOP_MINIFIED(kBackgroundFragment, kBackgroundFragmentText)
+PRISMHOP_MINIFIED(kMeshVertex, kMeshVertexText)
+PRISMHOP_MINIFIED(kMeshFragment, kMeshFragmentText)
+PRISMHOP_MINIFIED(kTrailVertex, kTrailVertexText)
+PRISMHOP_MINIFIED(kTrailFragment, kTrailFragmentText)
+PRISMHOP_MINIFIED(kQuadVertex, kQuadVertexText)
+PRISMHOP_MINIFIED(kQuadFragment, kQuadFragmentText.chars)
+PRISMHOP_MINIFIED(kPlainQuadFragment, kPlainQuadFragmentText.chars)
+#undef PRISMHOP_MINIFIED
 
 #undef PRISMHOP_VERTEX_FOG_GLSL
 #undef PRISMHOP_MESH_DRAW_GLSL
