@@ -48,17 +48,20 @@ bool WebGame::Start() {
   // The page sizes the canvas and reports it (Resize) before anything reads the screen.
   engine::WebPlatform::PageEvent("start");
   if (!platform_.CreateContext()) return false;
+  // The browser's GPU process compiles the shaders while the scene is built here; the renderer
+  // waits for them after.
+  renderer_.BeginInit();
   std::string error;
+  if (!session_.Start(error)) {
+    engine::WebPlatform::PageEvent("error", error.c_str());
+    return false;
+  }
   if (!InitRenderer(error)) {
     engine::WebPlatform::PageEvent("error", error.c_str());
     return false;
   }
   platform_.SetContextHandlers([this] { renderer_.OnContextLost(); },
                                [this](std::string& why) { return InitRenderer(why); });
-  if (!session_.Start(error)) {
-    engine::WebPlatform::PageEvent("error", error.c_str());
-    return false;
-  }
   platform_.StartLoop([this](double seconds) { Tick(seconds); });
   return true;
 }

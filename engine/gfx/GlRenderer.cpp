@@ -325,12 +325,17 @@ bool GlRenderer::Init(std::string& error) {
   return true;
 }
 
+void GlRenderer::BeginInit() {
+  impl_->gl.StartPrograms();
+}
+
 bool GlRenderer::initialized() const {
   return impl_->gl.initialized;
 }
 
 void GlRenderer::OnContextLost() {
   impl_->gl.Forget();
+  impl_->gl.ForgetPrograms();
   impl_->ForgetSent();
 }
 

@@ -61,6 +61,9 @@ class GlRenderer {
   // to the next: nothing else may change that state in its context between frames (a front end
   // binds its framebuffer and reads pixels, nothing more).
   bool Init(std::string& error);
+  // Optional, before Init: asks the driver to compile the programs now and returns at once, so
+  // that it compiles while the caller builds its scene; Init then waits for them last of all.
+  void BeginInit();
   bool initialized() const;
   // Draws the world's render state into the bound framebuffer of width x height pixels.
   // A zero-sized framebuffer draws nothing.

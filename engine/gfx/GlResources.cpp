@@ -1,6 +1,7 @@
 #include "engine/gfx/GlResources.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "engine/gfx/FontAtlas.h"
@@ -23,8 +24,24 @@ constexpr std::size_t kMeshRoom = 64;
 constexpr std::size_t kMeshVertexRoom = 8192;
 constexpr std::size_t kMeshOutlineRoom = 512;
 
-bool Link(Program& p, const char* vs, const char* fs, const char* name, std::string& error) {
-  p.id = BuildProgram(vs, fs, name, error);
+// Each program's sources and name, in ProgramKind's order.
+struct ProgramSource {
+  const char* vertex;
+  const char* fragment;
+  const char* name;
+};
+std::array<ProgramSource, kProgramCount> ProgramSources() {
+  using namespace shaders;
+  return {{{kBackgroundVertex, kBackgroundFragment, "background"},
+           {kMeshVertex, kMeshFragment, "mesh"},
+           {kTrailVertex, kTrailFragment, "trail"},
+           {kQuadVertex, kQuadFragment, "quad"},
+           {kQuadVertex, kPlainQuadFragment, "plain quad"}}};
+}
+
+// Waits for a started program and finds its uniforms.
+bool Link(Program& p, const PendingProgram& pending, const char* name, std::string& error) {
+  p.id = FinishProgram(pending, name, error);
   if (!p.id) return false;
   const auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
   p.viewProjection = u("uViewProjection");
@@ -118,8 +135,23 @@ std::size_t InstanceTexture::Upload(const std::vector<Mat4>& matrices) {
   return matrices.size() * sizeof(Mat4);
 }
 
+void GlResources::StartPrograms() {
+  if (programsStarted_) return;
+  const auto sources = ProgramSources();
+  for (std::size_t i = 0; i < kProgramCount; ++i)
+    pending_[i] = StartProgram(sources[i].vertex, sources[i].fragment);
+  programsStarted_ = true;
+}
+
+void GlResources::ForgetPrograms() {
+  pending_ = {};
+  programsStarted_ = false;
+}
+
 bool GlResources::Init(std::string& error) {
-  if (!LinkPrograms(error)) return false;
+  // The driver compiles while the buffers and the text atlas are made (the atlas is drawn on the
+  // CPU): nothing waits for a program until they are done.
+  StartPrograms();
   state.Forget();
   glGenVertexArrays(1, &emptyVao);
   CreateStreams();
@@ -134,30 +166,36 @@ bool GlResources::Init(std::string& error) {
   // equal to the nearest so far passes.
   glDisable(GL_CULL_FACE);
   glDepthFunc(GL_LEQUAL);
+  initialized = true;  // from here on a failure releases what was made
+  if (!LinkPrograms(error)) {
+    Release();
+    return false;
+  }
   const GLenum status = glGetError();
   if (status != GL_NO_ERROR) {
     error = "GL error " + std::to_string(status) + " while creating the renderer's buffers";
+    Release();
     return false;
   }
-  initialized = true;
   return true;
 }
 
 bool GlResources::LinkPrograms(std::string& error) {
-  Program& background = programs[static_cast<std::size_t>(ProgramKind::Background)];
-  Program& mesh = programs[static_cast<std::size_t>(ProgramKind::Mesh)];
-  Program& trailProgram = programs[static_cast<std::size_t>(ProgramKind::Trail)];
-  Program& quad = programs[static_cast<std::size_t>(ProgramKind::Quad)];
-  Program& plainQuad = programs[static_cast<std::size_t>(ProgramKind::PlainQuad)];
-  if (!Link(background, shaders::kBackgroundVertex, shaders::kBackgroundFragment, "background",
-            error) ||
-      !Link(mesh, shaders::kMeshVertex, shaders::kMeshFragment, "mesh", error) ||
-      !Link(trailProgram, shaders::kTrailVertex, shaders::kTrailFragment, "trail", error) ||
-      !Link(quad, shaders::kQuadVertex, shaders::kQuadFragment, "quad", error) ||
-      !Link(plainQuad, shaders::kQuadVertex, shaders::kPlainQuadFragment, "plain quad", error))
-    return false;
-  SetSampler(mesh, "uInstances", 1);
-  SetSampler(quad, "uAtlas", 0);
+  StartPrograms();
+  const auto sources = ProgramSources();
+  bool ok = true;
+  for (std::size_t i = 0; i < kProgramCount; ++i) {
+    // Every started program is finished (its stages deleted), even after a failure.
+    std::string failure;
+    if (!Link(programs[i], pending_[i], sources[i].name, failure) && ok) {
+      error = failure;
+      ok = false;
+    }
+  }
+  ForgetPrograms();
+  if (!ok) return false;
+  SetSampler(programs[static_cast<std::size_t>(ProgramKind::Mesh)], "uInstances", 1);
+  SetSampler(programs[static_cast<std::size_t>(ProgramKind::Quad)], "uAtlas", 0);
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "engine/gfx/GlState.h"
 #include "engine/gfx/MeshGeometry.h"
 #include "engine/gfx/Pipeline.h"
+#include "engine/gfx/ShaderProgram.h"
 #include "engine/render/Mesh.h"
 
 namespace engine::gfx {
@@ -93,6 +94,10 @@ struct GlResources {
 
   // Creates everything in the current context; on failure error is one line naming what failed.
   bool Init(std::string& error);
+  // Asks the driver to compile and link every program, without waiting (Init waits, last).
+  void StartPrograms();
+  // The programs asked for are gone with their context.
+  void ForgetPrograms();
   // Deletes every GL object (the context is still there), then forgets them.
   void Release();
   // Forgets every GL object without deleting it (the context is gone).
@@ -114,6 +119,8 @@ struct GlResources {
   MeshGeometry geometry_;  // the scratch new meshes are generated in
   MeshGeometry::Scratch geometryScratch_;
   std::vector<std::uint32_t> quadIndexScratch_;
+  std::array<PendingProgram, kProgramCount> pending_{};
+  bool programsStarted_ = false;
 };
 
 // A byte offset into the bound buffer, as the attribute pointer calls take it.
