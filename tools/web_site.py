@@ -5,7 +5,8 @@ with the list of files to cache and a version taken from their content, so a new
 the old cache and an unchanged one keeps it.
 
 For a phone on a slow network:
-- the page's script is minified (Closure Compiler, from node_modules; the plain file without it);
+- the page is written without its comments and indentation, and its script is minified (Closure
+  Compiler, from node_modules; the plain file without it);
 - the engine script, the wasm and the page's script get a short content hash in their names
   (prismhop.3f2a9c1d.wasm), so a server may let browsers keep them for good; the references to
   them (the page, the engine script's wasm, the page's script, the worker's list) are rewritten;
@@ -23,6 +24,7 @@ import hashlib
 import json
 import math
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -125,6 +127,14 @@ def replace_once(text, old, new, where):
     return text.replace(old, new)
 
 
+def minified_page(html):
+    """The page without its comments (HTML and CSS), indentation and empty lines: the page holds
+    no <pre>, no inline script and no text whose spacing matters."""
+    html = re.sub(r"<!--.*?-->", "", html, flags=re.S)
+    html = re.sub(r"/\*.*?\*/", "", html, flags=re.S)
+    return "\n".join(line.strip() for line in html.splitlines() if line.strip()) + "\n"
+
+
 def minified_app(source_path, cache_dir):
     """app.js through Closure Compiler (SIMPLE: local names shortened, nothing renamed that the page
     or the engine sees). The result is kept beside the build and reused while the source is the same."""
@@ -225,7 +235,7 @@ def main():
     app_js = replace_once(minified_app(os.path.join(args.page, "app.js"), args.build).decode(), '"prismhop.js"',
                           f'"{engine_name}"', "app.js")
     app_name = hashed_name("app.js", app_js.encode())
-    html = page.pop("index.html").decode()
+    html = minified_page(page.pop("index.html").decode())
     for old, new in (('href="prismhop.wasm"', f'href="{wasm_name}"'), ('href="prismhop.js"', f'href="{engine_name}"'),
                      ('src="app.js"', f'src="{app_name}"')):
         html = replace_once(html, old, new, "index.html")
