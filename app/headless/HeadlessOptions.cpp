@@ -28,7 +28,7 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
   ArgReader in(args);
   long long n = 0;
   while (in.Next()) {
-    if (in.Is("--headless")) {
+    if (in.Is("--headless") || in.VariantSwitch(o.variant)) {
       continue;
     } else if (in.Is("--runs") || in.Is("--levels")) {
       if (in.Int(1, 1000000, n)) (in.Is("--runs") ? o.runs : o.levels) = static_cast<int>(n);
@@ -42,8 +42,6 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
       in.Value(o.tracePath);
     } else if (in.Is("--autopilot")) {
       in.Autopilot(o.autopilot);
-    } else if (in.VariantSwitch(o.variant)) {
-      continue;
     } else {
       in.Unknown();
     }

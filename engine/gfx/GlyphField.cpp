@@ -22,6 +22,7 @@ struct Edge {
 };
 
 std::vector<Edge> EdgesOf(std::span<const GlyphPoint> pts, float sx, float sy) {
+  const auto units = [](std::int16_t v) { return static_cast<float>(v); };
   std::vector<Edge> edges;
   edges.reserve(pts.size());
   for (std::size_t i = 1; i < pts.size(); ++i) {
@@ -29,11 +30,11 @@ std::vector<Edge> EdgesOf(std::span<const GlyphPoint> pts, float sx, float sy) {
     const GlyphPoint& before = pts[i - 1];
     Edge e{};
     e.kind = p.kind;
-    e.x0 = p.x * sx;
-    e.y0 = p.y * sy;
+    e.x0 = units(p.x) * sx;
+    e.y0 = units(p.y) * sy;
     if (p.kind == GlyphPoint::Line) {
-      e.x1 = before.x * sx;
-      e.y1 = before.y * sy;
+      e.x1 = units(before.x) * sx;
+      e.y1 = units(before.y) * sy;
       const float dist = std::sqrt((e.x1 - e.x0) * (e.x1 - e.x0) + (e.y1 - e.y0) * (e.y1 - e.y0));
       e.inverse = dist == 0 ? 0.0f : 1.0f / dist;
       if (e.inverse == 0.0f) continue;  // never nearer than anything
@@ -42,10 +43,10 @@ std::vector<Edge> EdgesOf(std::span<const GlyphPoint> pts, float sx, float sy) {
       e.minY = std::min(e.y0, e.y1);
       e.maxY = std::max(e.y0, e.y1);
     } else if (p.kind == GlyphPoint::Curve) {
-      e.x2 = before.x * sx;
-      e.y2 = before.y * sy;
-      e.x1 = p.cx * sx;
-      e.y1 = p.cy * sy;
+      e.x2 = units(before.x) * sx;
+      e.y2 = units(before.y) * sy;
+      e.x1 = units(p.cx) * sx;
+      e.y1 = units(p.cy) * sy;
       const float bx = e.x0 - 2 * e.x1 + e.x2, by = e.y0 - 2 * e.y1 + e.y2;
       const float len2 = bx * bx + by * by;
       e.inverse = len2 != 0.0f ? 1.0f / (bx * bx + by * by) : 0.0f;

@@ -53,6 +53,23 @@ engine::ParticleEmitter* AddBurst(GameObject& g, std::size_t capacity, float spe
   return e;
 }
 
+// The fever letter of the non-flat variant: it floats over the tile at half size, in the tile's
+// colour with the floating scores' thick outline, so it reads over its own tile. Low enough for
+// the ball's pick-up reach (1 unit from the ball, which runs along y = 0).
+void AddFeverLetter(GameObject& root, game::Platform& platform) {
+  constexpr float kFeverLetterHeight = 0.85f;
+  GameObject& letter = Child(root, "FeverLetter", {0.f, kFeverLetterHeight, 0.f});
+  letter.transform().SetLocalScale(Vec3(0.5f));
+  auto* label = letter.AddComponent<engine::TextLabel>();
+  label->SetFontSize(3.f);
+  label->SetSharedMaterial(GameAssets::Get().textScoreInGame);
+  auto* feverLetter = letter.AddComponent<TextFever>();
+  feverLetter->worldLabel = label;
+  feverLetter->m_ColorController = &platform;
+  platform.FEVER = feverLetter;
+  letter.SetActive(false);
+}
+
 }  // namespace
 
 engine::Template Platform(const SceneConfig& config) {
@@ -128,20 +145,7 @@ engine::Template Platform(const SceneConfig& config) {
     platform->DiamondParticle = &burst;
     burst.SetActive(false);
 
-    // The fever letter of the non-flat variant: it floats over the tile at half size, in the
-    // tile's colour with the floating scores' thick outline, so it reads over its own tile. Low
-    // enough for the ball's pick-up reach (1 unit from the ball, which runs along y = 0).
-    constexpr float kFeverLetterHeight = 0.85f;
-    GameObject& letter = Child(root, "FeverLetter", {0.f, kFeverLetterHeight, 0.f});
-    letter.transform().SetLocalScale(Vec3(0.5f));
-    auto* letterLabel = letter.AddComponent<engine::TextLabel>();
-    letterLabel->SetFontSize(3.f);
-    letterLabel->SetSharedMaterial(a.textScoreInGame);
-    auto* feverLetter = letter.AddComponent<TextFever>();
-    feverLetter->worldLabel = letterLabel;
-    feverLetter->m_ColorController = platform;
-    platform->FEVER = feverLetter;
-    letter.SetActive(false);
+    AddFeverLetter(root, *platform);
     return root;
   });
 }

@@ -576,6 +576,35 @@ test("the variant's switches come from the address: the state reports them, a wr
   }
 });
 
+test("with ?flat=0 a level-30 run collects F, E, V, E, R and plays through fever, then on", async (b, base) => {
+  const stored = JSON.stringify({ format: "prismhop-prefs", version: 1, values: { CURRENT_LEVEL: { int: 30 } } });
+  const { ctx, page, log } = await openGame(b, base, {
+    query: "?flat=0&autopilot=perfect",
+    init: { fn: ([k, v]) => { if (!sessionStorage.getItem("seeded")) { localStorage.setItem(k, v); sessionStorage.setItem("seeded", "1"); } }, arg: [PREFS_KEY, stored] } });
+  try {
+    await firstFrame(page);
+    const words = [];
+    let fever = null;
+    for (let i = 0; i < 1200 && !(fever && fever.ended); i++) {
+      const s = await state(page);
+      if (s.feverWord && words[words.length - 1] !== s.feverWord) words.push(s.feverWord);
+      if (s.fever && !fever) { fever = { at: s.frames }; await shot(page, "fever"); }
+      if (fever && !s.fever && s.running) fever.ended = true;
+      // Fever may last to the finish: the level completed is an end of it too, a fall is not.
+      if (fever && !fever.ended && s.gameOver) {
+        assert(s.texts && /COMPLETED/i.test(s.texts.complete2 || ""), "the run was lost during fever");
+        fever.ended = true;
+      }
+      await page.waitForTimeout(100);
+    }
+    assert(fever, `no fever within two minutes; the fever word went ${words.join(" | ")}`);
+    const expected = [". . . . .", "F . . . . ", "FE . . .", "FEV . .", "FEVE .", "FEVER!!!!"];
+    assert(expected.every((w, k) => words[k] === w), `the fever word went ${words.join(" | ")}`);
+    assert(fever.ended, "fever did not end");
+    assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
+  } finally { await ctx.close(); }
+});
+
 test("with ?move=1 swipes move the track: the autopilot completes level 1 with the ball held in the middle", async (b, base) => {
   const { ctx, page, log } = await openGame(b, base, { query: "?move=1&autopilot=safe" });
   try {
