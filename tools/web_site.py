@@ -234,6 +234,7 @@ def main():
     page.pop("app.js")
     app_js = replace_once(minified_app(os.path.join(args.page, "app.js"), args.build).decode(), '"prismhop.js"',
                           f'"{engine_name}"', "app.js")
+    app_js = replace_once(app_js, '"prismhop.wasm"', f'"{wasm_name}"', "app.js")
     app_name = hashed_name("app.js", app_js.encode())
     html = minified_page(page.pop("index.html").decode())
     for old, new in (('href="prismhop.wasm"', f'href="{wasm_name}"'), ('href="prismhop.js"', f'href="{engine_name}"'),

@@ -335,8 +335,43 @@
   let startClaimed = false;
   startClaim.then(() => { startClaimed = true; });
 
+  // Creating the WebGL context takes a good part of a second on a slow phone: it is done while the
+  // wasm compiles, off the main thread (see instantiateWasm below). The engine asks the canvas for
+  // its context later and gets this one, so these are the attributes it asks for
+  // (engine/platform/web/WebPlatform.cpp), with multisampling only below two canvas pixels per CSS
+  // pixel (engine/gfx/Antialiasing.h).
+  function createContext() {
+    try {
+      canvas.getContext("webgl2", {
+        alpha: false, depth: true, stencil: false, antialias: size.width / size.cssWidth < 2,
+        premultipliedAlpha: true, preserveDrawingBuffer: false, powerPreference: "high-performance",
+        failIfMajorPerformanceCaveat: false,
+      });
+    } catch (e) {
+      // The engine tries again and says plainly when there is no WebGL 2.
+    }
+  }
+
+  // The wasm, compiled as it streams in; the same request as the page's preload, which it takes
+  // over. tools/web_site.py writes its hashed name in here.
+  function instantiate(imports) {
+    const wasm = () => fetch("prismhop.wasm", { credentials: "same-origin" });
+    const fromBytes = () => wasm().then((r) => r.arrayBuffer()).then((b) => WebAssembly.instantiate(b, imports));
+    if (typeof WebAssembly.instantiateStreaming !== "function") return fromBytes();
+    // A server that sends the wasm without its MIME type still gets it compiled, from the bytes.
+    return WebAssembly.instantiateStreaming(wasm(), imports).catch(fromBytes);
+  }
+
   window.Module = {
     canvas: canvas,
+    // The engine script asks for its wasm as it starts: the compile begins at once, and the WebGL
+    // context is made while it runs.
+    instantiateWasm: (imports, receive) => {
+      instantiate(imports).then((r) => receive(r.instance, r.module), (e) =>
+        showMessage("Prism Hop could not load", "The game's files did not arrive. Check the connection and reload. (" + e + ")"));
+      createContext();
+      return {};
+    },
     preRun: [() => {
       if (startClaimed) return;
       Module.addRunDependency("prismhop-tabs");
@@ -347,23 +382,9 @@
     onAbort: (what) => showMessage("Prism Hop stopped", String(what)),
   };
 
-  // Creating the WebGL context takes a good part of a second on a slow phone: it is done now, while
-  // the wasm downloads and compiles. The engine asks the canvas for its context later and gets this
-  // one, so these are the attributes it asks for (engine/platform/web/WebPlatform.cpp), with
-  // multisampling only below two canvas pixels per CSS pixel (engine/gfx/Antialiasing.h).
-  resize();
-  try {
-    canvas.getContext("webgl2", {
-      alpha: false, depth: true, stencil: false, antialias: size.width / size.cssWidth < 2,
-      premultipliedAlpha: true, preserveDrawingBuffer: false, powerPreference: "high-performance",
-      failIfMajorPerformanceCaveat: false,
-    });
-  } catch (e) {
-    // The engine tries again and says plainly when there is no WebGL 2.
-  }
-
   // The engine script has been downloading since the page's <head> asked for it (and the wasm
   // with it): this only runs it. tools/web_site.py writes its hashed name in here.
+  resize();
   const script = document.createElement("script");
   script.src = "prismhop.js";
   script.async = true;
