@@ -30,8 +30,7 @@ bool ArgReader::Value(std::string& out) {
 }
 
 bool ArgReader::VariantSwitch(game::Variant& variant) {
-  // "--move" is the URL's short name, not an option.
-  if (option_.rfind("--", 0) != 0 || option_ == "--move") return false;
+  if (option_.rfind("--", 0) != 0) return false;
   bool* on = variant.SwitchNamed(std::string_view(option_).substr(2));
   if (!on) return false;
   std::string v;

@@ -203,9 +203,8 @@ Snapshot GameSession::TakeSnapshot() const {
     if (gm->feverText) s.feverWord = gm->feverText->text();
     if (const game::Player* player = gm->player.get()) s.ball = SnapshotOf(*player, screen);
   }
-  if (const game::PoolManager* pool = game::PoolManager::instance.get();
-      pool && pool->platformParent)
-    s.trackX = pool->platformParent->position().x;
+  if (const game::PoolManager* pool = game::PoolManager::instance.get())
+    s.trackX = pool->TrackOffsetX();
   if (const game::MenuManager* menu = game::MenuManager::instance.get()) {
     s.score = menu->score;
     s.fade = menu->imageFade ? menu->imageFade->alpha() : 0.f;

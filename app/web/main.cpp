@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/web/WebGame.h"
 #include "engine/platform/web/WebPlatform.h"
@@ -86,11 +87,14 @@ std::optional<std::string> QueryParam(const char* name) {
 // The variant's switches from ?flat=0|1, ?race=0|1 and ?move=0|1 (the build's for those not
 // given); false with error naming the parameter and the values it takes.
 bool VariantFromQuery(game::Variant& variant, std::string& error) {
-  for (const char* name : {"flat", "race", "move"}) {
+  // Each parameter and the switch it sets (the URL's short "move" for "move-platform").
+  const std::pair<const char*, bool*> params[] = {
+      {"flat", &variant.flat}, {"race", &variant.race}, {"move", &variant.movePlatform}};
+  for (const auto& [name, on] : params) {
     const std::optional<std::string> value = QueryParam(name);
     if (!value) continue;
     if (*value == "0" || *value == "1") {
-      *variant.SwitchNamed(name) = *value == "1";
+      *on = *value == "1";
       continue;
     }
     error = std::string("the address asks for ") + name + "=" + *value + ", but " + name +

@@ -181,7 +181,7 @@ bool GlResources::Init(std::string& error) {
 }
 
 bool GlResources::LinkPrograms(std::string& error) {
-  StartPrograms();
+  // Waits for what StartPrograms asked for (Init asks first).
   const auto sources = ProgramSources();
   bool ok = true;
   for (std::size_t i = 0; i < kProgramCount; ++i) {

@@ -221,6 +221,8 @@ class GameManager : public engine::Component {
   // The switches a program chose at start-up, set before its first scene load.
   static void UseVariant(const Variant& variant);
   static Variant CurrentVariant();
+  // Whether the live run controller is in fever mode (false without one).
+  static bool FeverModeOn() { return instance && instance->isFeverMode; }
 
  private:
   // CURRENT_LEVEL as the formulas read it: never below 1.

@@ -9,21 +9,12 @@
 #include "engine/tween/TweenManager.h"
 #include "game/actors/TrailGravity.h"
 #include "game/run/GameManager.h"
+#include "game/run/SectionHeight.h"
 #include "game/scoring/ColorManager.h"
 #include "game/track/Platform.h"
 #include "game/track/Switcher.h"
 
 namespace game {
-
-namespace {
-
-void SetLocalY(engine::Transform& t, float y) {
-  engine::Vec3 p = t.localPosition();
-  p.y = y;
-  t.SetLocalPosition(p);
-}
-
-}  // namespace
 
 void GameManager::SetEnvironnementColor(engine::Color colorFrom, COLOR COLOR_TO, float duration) {
   engine::Ref<ColorManager> palette = ColorManager::instance;
@@ -59,7 +50,7 @@ void GameManager::DOBackgroundColorAnim(Switcher* switcher) {
     if (p->m_color != switcher->m_color && !isFeverMode) {
       // Pads the ball may not land on are put back flat, without a splash.
       engine::DOKill(p->transform());
-      SetLocalY(p->transform(), 0.f);
+      SetLocalHeight(p->transform(), 0.f);
       continue;
     }
 
@@ -79,7 +70,7 @@ void GameManager::DOBackgroundColorAnim(Switcher* switcher) {
       }
     } else {
       engine::DOKill(p->transform());
-      SetLocalY(p->transform(), -10.f);
+      SetLocalHeight(p->transform(), -kSunkenSectionDepth);
       engine::DOLocalMoveY(p->transform(), 0.f, rs * 0.15f * 0.9f).SetDelay(wait).SetUpdate(true);
       if (!isMovePlatformMode) {
         // The splash goes with the start of the rise; it targets the transform so that whatever

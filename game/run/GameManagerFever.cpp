@@ -13,6 +13,7 @@
 #include "game/core/EventManager.h"
 #include "game/run/GameManager.h"
 #include "game/run/RunTrace.h"
+#include "game/run/SectionHeight.h"
 #include "game/track/Platform.h"
 #include "game/track/PoolManager.h"
 #include "game/track/Switcher.h"
@@ -27,23 +28,14 @@ constexpr const char* kFeverOver = ". . . . .";
 // Fever lasts this long on real time, then this long on game time, then until the next bounce.
 constexpr float kFeverRealDelay = 0.1f;
 constexpr float kFeverGameTime = 5.f;
-// Heights of a platform put back on the track and of one lowered out of the way.
-constexpr float kOnTrack = 0.f;
-constexpr float kLowered = -10.f;
 // How far from the ball platforms are made safe when fever ends.
 constexpr float kSafeAround = 7.f;
 constexpr float kSafeAheadOfGate = 20.f;
 
-void SetHeight(engine::Transform& t, float y) {
-  engine::Vec3 p = t.position();
-  p.y = y;
-  t.SetPosition(p);
-}
-
 // A platform shown again at track height in its own gate's colour.
 void MakeSafe(Platform& p) {
   p.m_rendererEnabled(true);
-  SetHeight(p.transform(), kOnTrack);
+  SetLocalHeight(p.transform(), 0.f);
   if (p.mySwitcher) p.color(p.mySwitcher->m_color);
 }
 
@@ -132,9 +124,9 @@ void GameManager::DOFeverMode() {
       for (Platform* p : gate->listPlatforms) {
         if (!p) continue;
         if (!reached) {
-          SetHeight(p->transform(), kLowered);
+          SetLocalHeight(p->transform(), -kSunkenSectionDepth);
         } else if (!p->m_rendererEnabled()) {
-          SetHeight(p->transform(), kOnTrack);
+          SetLocalHeight(p->transform(), 0.f);
           if (p->feverPlatform) p->feverPlatform->SetActive(true);
         }
       }

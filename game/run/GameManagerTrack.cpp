@@ -16,6 +16,7 @@
 #include "game/core/Saturating.h"
 #include "game/core/Trace.h"
 #include "game/run/RunTrace.h"
+#include "game/run/SectionHeight.h"
 #include "game/track/Platform.h"
 #include "game/track/PoolManager.h"
 #include "game/track/Switcher.h"
@@ -56,8 +57,6 @@ constexpr float kPerfectChance = 10.f;
 constexpr float kDiamondChance = 40.f;
 constexpr float kFeverLetterSpacing = 40.f;
 constexpr float kFeverLetterChance = 30.f;
-// How far below the track the pads of a later section wait (world units).
-constexpr float kSunkenSectionDepth = 10.f;
 
 float DrawPercent() {
   return Util::GetRandomNumber(0.f, kHundredPercent);

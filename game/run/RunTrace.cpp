@@ -92,7 +92,7 @@ void Landing(const char* piece, engine::Vec3 at, COLOR ball, int pieceColor, con
     // Where the swipes have moved the track to, in the variant where they move it.
     if (GameManager::isMovePlatformMode) {
       const PoolManager* pool = PoolManager::instance.get();
-      record["trackX"] = pool && pool->platformParent ? pool->platformParent->position().x : 0.f;
+      record["trackX"] = pool ? pool->TrackOffsetX() : 0.f;
     }
     return record;
   });

@@ -13,14 +13,8 @@ std::string Variant::Describe() const {
 bool* Variant::SwitchNamed(std::string_view name) {
   if (name == "flat") return &flat;
   if (name == "race") return &race;
-  if (name == "move-platform" || name == "move") return &movePlatform;
+  if (name == "move-platform") return &movePlatform;
   return nullptr;
-}
-
-std::optional<bool> ParseSwitchValue(std::string_view text) {
-  if (text == "on" || text == "1") return true;
-  if (text == "off" || text == "0") return false;
-  return std::nullopt;
 }
 
 }  // namespace game

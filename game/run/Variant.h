@@ -5,7 +5,6 @@
 // and PRISMHOP_MOVE_PLATFORM options); every program takes them as options or URL parameters.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,13 +20,9 @@ struct Variant {
   // "flat on, race off, moving platforms off"; a race says that it has no bots yet.
   std::string Describe() const;
 
-  // The switch a name stands for ("flat", "race" or "move-platform" on the command line; "flat",
-  // "race" or "move" in a URL), or null for another name.
+  // The switch a name stands for ("flat", "race" or "move-platform", as the options name them),
+  // or null for another name.
   bool* SwitchNamed(std::string_view name);
 };
-
-// "on" / "off" (the command line) or "1" / "0" (a URL) as a switch's value; nothing for anything
-// else.
-std::optional<bool> ParseSwitchValue(std::string_view text);
 
 }  // namespace game

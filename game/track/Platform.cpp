@@ -59,11 +59,6 @@ float RatioSpeed() {
   return gm ? gm->ratioSpeed() : 1.f;
 }
 
-bool FeverOn() {
-  GameManager* gm = GameManager::instance.get();
-  return gm && gm->isFeverMode;
-}
-
 void KillTweensOf(const engine::Renderer* renderer) {
   if (!renderer) return;
   engine::World::Current().tweens().Kill(renderer);
@@ -234,7 +229,7 @@ void Platform::Emit(int count) {
   splashParticles->transform().SetPosition(at);
   splashParticles->SetStartColor(engine::ColorRange(ColorManager::GetColor(m_color)));
   splashParticles->Emit(count);
-  if (FeverOn()) {
+  if (GameManager::FeverModeOn()) {
     for (int i = 0; i < 6; ++i)
       splashParticles->Emit(count / (i + 1), at + engine::Vec3(0.f, static_cast<float>(i), 0.f));
   }
@@ -371,7 +366,7 @@ void Platform::InitPlatform() {
   EventManager::onFeverEnd->Remove(this, &Platform::OnFeverEnd);
   EventManager::onFeverEnd->Add(this, &Platform::OnFeverEnd);
 
-  if (FeverOn()) {
+  if (GameManager::FeverModeOn()) {
     OnFeverStart();
   } else {
     OnFeverEnd();

@@ -14,6 +14,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Template.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 class ParticleEmitter;
@@ -74,6 +75,9 @@ class PoolManager : public engine::Component {
   engine::ParticleEmitter* SpawnParticleExplosion();
   // Deactivates every explosion.
   void OnSceneLoaded();
+  // How far swipes have moved the track parent sideways (only the moving-platform variant moves
+  // it).
+  float TrackOffsetX() const { return platformParent ? platformParent->position().x : 0.f; }
 
   // Builds the spares that make up for what the lists lack to hand out that many pieces, and makes
   // room for the pieces in the lists, under the track parent and in the events they join.

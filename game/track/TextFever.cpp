@@ -17,11 +17,6 @@ constexpr float kSwap = 0.3f;
 // Game seconds between refreshes of the letter shown.
 constexpr double kRefresh = 1.0;
 
-bool FeverOn() {
-  const GameManager* gm = GameManager::instance.get();
-  return gm && gm->isFeverMode;
-}
-
 std::string NextLetter() {
   const GameManager* gm = GameManager::instance.get();
   return gm ? gm->GetFeverLeter() : std::string();
@@ -45,7 +40,7 @@ void TextFever::DOEnable() {
 
 engine::Routine TextFever::SlowRefresh() {
   while (gameObject().activeInHierarchy()) {
-    if (FeverOn()) {
+    if (GameManager::FeverModeOn()) {
       gameObject().SetActive(false);
       co_return;
     }
@@ -60,7 +55,7 @@ void TextFever::OnDisable() {
 }
 
 void TextFever::OnGetFever() {
-  if (FeverOn()) {
+  if (GameManager::FeverModeOn()) {
     gameObject().SetActive(false);
     return;
   }

@@ -48,6 +48,12 @@ async function openGame(browser, base, { query = "", init = null, context = null
   return { ctx, page, log };
 }
 
+// An init script that puts value under key in localStorage before the page's first load only
+// (reloads of the same tab find what the game stored since).
+function storedOnce(key, value) {
+  return { fn: ([k, v]) => { if (!sessionStorage.getItem("seeded")) { localStorage.setItem(k, v); sessionStorage.setItem("seeded", "1"); } }, arg: [key, value] };
+}
+
 async function firstFrame(page, timeout = 20000) {
   await page.waitForFunction(() => window.prismhop && window.prismhop.firstFrameMs !== null, null, { timeout });
 }
@@ -293,7 +299,7 @@ test("start screen shows the stored level and best score", async (b, base) => {
   const stored = JSON.stringify({ format: "prismhop-prefs", version: 1,
     values: { CURRENT_LEVEL: { int: 3 }, BEST_SCORE: { int: 42 } } });
   const { ctx, page, log } = await openGame(b, base, {
-    init: { fn: ([k, v]) => { if (!sessionStorage.getItem("seeded")) { localStorage.setItem(k, v); sessionStorage.setItem("seeded", "1"); } }, arg: [PREFS_KEY, stored] } });
+    init: storedOnce(PREFS_KEY, stored) });
   try {
     await firstFrame(page);
     await page.waitForTimeout(600);
@@ -580,7 +586,7 @@ test("with ?flat=0 a level-30 run collects F, E, V, E, R and plays through fever
   const stored = JSON.stringify({ format: "prismhop-prefs", version: 1, values: { CURRENT_LEVEL: { int: 30 } } });
   const { ctx, page, log } = await openGame(b, base, {
     query: "?flat=0&autopilot=perfect",
-    init: { fn: ([k, v]) => { if (!sessionStorage.getItem("seeded")) { localStorage.setItem(k, v); sessionStorage.setItem("seeded", "1"); } }, arg: [PREFS_KEY, stored] } });
+    init: storedOnce(PREFS_KEY, stored) });
   try {
     await firstFrame(page);
     const words = [];
@@ -811,7 +817,7 @@ test("analytics go to a log in localStorage: start and finish lines, the newest 
   const KEY = "prismhop.analytics";
   const old = Array.from({ length: 600 }, (_, i) => JSON.stringify({ call: "older", n: i })).join("\n");
   const { ctx, page, log } = await openGame(b, base, {
-    init: { fn: ([k, v]) => { if (!sessionStorage.getItem("seeded")) { localStorage.setItem(k, v); sessionStorage.setItem("seeded", "1"); } }, arg: [KEY, old] } });
+    init: storedOnce(KEY, old) });
   try {
     await firstFrame(page);
     await playLosingRun(page);

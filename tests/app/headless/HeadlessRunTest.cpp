@@ -136,8 +136,7 @@ TEST_P(SwitchCombination, PlaysTwentyRunsWithEachAutopilotWithoutLeavingListener
   const int bits = GetParam();
   const game::Variant variant{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
   for (AutopilotKind pilot : {AutopilotKind::Random, AutopilotKind::Safe}) {
-    SCOPED_TRACE(std::string(pilot == AutopilotKind::Safe ? "safe" : "random") + ", " +
-                 variant.Describe());
+    SCOPED_TRACE(std::string(prismhop::ToString(pilot)) + ", " + variant.Describe());
     TempDataDir dir;
     HeadlessOptions o = Options(dir, pilot);
     o.tracePath.clear();
