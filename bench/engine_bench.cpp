@@ -1,5 +1,6 @@
 // Engine hot paths: a frame of 1,000 running tweens, a downward sphere cast among 400 boxes, an
-// event raise with 200 listeners, building and destroying a scene of 1,000 objects; and the heap
+// event raise with 200 listeners, building and destroying a scene of 1,000 objects, drawing the
+// text atlas's distance fields from the glyph outlines (a start-up cost); and the heap
 // allocations one steady-state frame makes on the tween, routine and query paths (the goal is 0).
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/World.h"
 #include "engine/event/Event.h"
+#include "engine/gfx/FontAtlas.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/routine/RoutineScheduler.h"
@@ -122,6 +124,16 @@ void BM_BuildAndDestroyScene1000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildAndDestroyScene1000);
+
+// The whole atlas the renderer uploads at start-up, drawn afresh each time.
+void BM_DrawTextAtlas(benchmark::State& state) {
+  gfx::BakedFont font = gfx::DefaultFont();
+  for (auto _ : state) {
+    font.drawn.clear();
+    benchmark::DoNotOptimize(font.Pixels());
+  }
+}
+BENCHMARK(BM_DrawTextAtlas)->Unit(benchmark::kMillisecond);
 
 class Ticker : public Component {
   PRISMHOP_COMPONENT(Ticker, Component);

@@ -24,8 +24,21 @@
   let firstFrameMs = null;
   let size = { width: 0, height: 0, scale: 1, cssWidth: 0, cssHeight: 0 };
 
+  // The tab's icon is fetched once the game is on screen (or has said why not): the page's head
+  // names an empty one, so that the browser neither shares a slow link between the icon and the
+  // wasm download nor asks for a favicon.ico the site does not have.
+  function linkTabIcon() {
+    const icon = document.getElementById("tab-icon");
+    if (!icon || icon.dataset.linked) return;
+    icon.dataset.linked = "1";
+    icon.type = "image/png";
+    icon.setAttribute("sizes", "192x192");
+    icon.href = "icons/icon-192.png";
+  }
+
   function showMessage(title, text) {
     loading.classList.add("hidden");
+    linkTabIcon();
     document.getElementById("message-title").textContent = title;
     document.getElementById("message-text").textContent = text;
     document.getElementById("message").style.display = "flex";
@@ -313,6 +326,7 @@
       case "firstframe":
         firstFrameMs = performance.now();
         loading.classList.add("hidden");
+        linkTabIcon();
         // Offline play waits until the game is on screen, and is set up outside the game's frame.
         setTimeout(registerWorker, 0);
         break;

@@ -147,6 +147,9 @@ void GameSession::OnTraceRecord(const game::Trace::Record& record) {
     const std::string result = record.value("result", "");
     if (result == "finish") current_.result = "success";
     if (result == "wrong_color" || result == "fall") current_.result = result;
+  } else if (record.value("ev", "") == "end" && record.contains("rank")) {
+    current_.rank = record.value("rank", 0);
+    current_.racers = record.value("racers", 0);
   }
   if (options_.traceSink) options_.traceSink(record);
 }
@@ -221,8 +224,9 @@ Snapshot GameSession::TakeSnapshot() const {
 std::string GameSession::FormatRunLine(const RunReport& r) {
   std::ostringstream s;
   s << "run " << r.run << " level " << r.level << " result " << r.result << " score " << r.score
-    << " best " << r.best << " diamonds " << r.diamonds << " frames " << r.frames << " ("
-    << r.variant.Describe() << ")";
+    << " best " << r.best << " diamonds " << r.diamonds << " frames " << r.frames;
+  if (r.racers > 0) s << " rank " << r.rank << " of " << r.racers;
+  s << " (" << r.variant.Describe() << ")";
   return s.str();
 }
 

@@ -35,6 +35,9 @@ struct RunReport {
   int best = 0;
   int diamonds = 0;
   long long frames = 0;
+  // The race variant: the ball's place at the end, among this many racers (0 outside a race).
+  int rank = 0;
+  int racers = 0;
   game::Variant variant;  // the switches it played under
 };
 

@@ -179,8 +179,13 @@ void FrameViewBuilder::CollectMeshes(const Camera& camera, const RenderLists& li
   for (const PlannedBatch& p : plan_) {
     const DrawBatch& batch = batches_.batch(p.batch);
     view_.meshDraws.push_back(DrawOf(batch, p, view_.instances.size()));
-    for (const MeshRenderer* r : batch.renderers)
-      view_.instances.push_back(r->transform().localToWorldMatrix());
+    for (const MeshRenderer* r : batch.renderers) {
+      Mat4 model = r->transform().localToWorldMatrix();
+      // A model matrix's bottom row is (0, 0, 0, 1): its first entry carries how much a
+      // transparent renderer fades (see the mesh vertex shader).
+      if (p.transparent) model[0][3] = 1.f - r->opacity();
+      view_.instances.push_back(model);
+    }
   }
 }
 

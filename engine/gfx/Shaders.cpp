@@ -66,6 +66,7 @@ uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out float vFog;
+flat out float vOpacity;
 mat4 InstanceModel() {
   int i = int(uDraw[2].y + 0.5) + gl_InstanceID;
   ivec2 t = ivec2((i % 256) * 4, i / 256);
@@ -74,6 +75,9 @@ mat4 InstanceModel() {
 }
 void main() {
   mat4 model = InstanceModel();
+  // The bottom row of an affine matrix is known: its first entry carries the renderer's fade.
+  vOpacity = 1.0 - model[0].w;
+  model[0].w = 0.0;
   vec4 world = model * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   mat3 m = mat3(model);
@@ -94,6 +98,7 @@ constexpr char kMeshFragmentText[] =
 in vec3 vWorld;
 in vec3 vNormal;
 in float vFog;
+flat in float vOpacity;
 uniform vec3 uFogColor;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -126,7 +131,7 @@ void main() {
              + rim * mix(base.rgb, vec3(1.0), 0.5);
   vec3 color = mix(lit, base.rgb, unlit) + emission;
   color = mix(color, uFogColor, clamp(vFog, 0.0, 1.0));
-  oColor = vec4(color, base.a);
+  oColor = vec4(color, base.a * vOpacity);
 }
 )";
 

@@ -14,6 +14,10 @@
 //    instead of a new one. PrepareOwnMaterial makes the copy at build time, so that a renderer the
 //    game recolours on its own never allocates one during play.
 //
+// Opacity multiplies the alpha of a transparent material for this renderer alone: objects that
+// fade on their own (the race's balls) keep sharing one material, and so one instanced draw.
+// Opaque materials ignore it.
+//
 // The visible flag is the component's enabled flag under its own name: a hidden renderer is simply
 // a disabled component, and it is drawn only when it is live (enabled and its object active).
 #pragma once
@@ -40,6 +44,12 @@ class Renderer : public Component {
   // on drawing with its shared material until then.
   void PrepareOwnMaterial();
 
+  float opacity() const { return opacity_; }
+  // Clamped to [0, 1].
+  void SetOpacity(float opacity) {
+    opacity_ = opacity < 0.f ? 0.f : (opacity > 1.f ? 1.f : opacity);
+  }
+
   bool visible() const { return enabled(); }
   void SetVisible(bool visible) { SetEnabled(visible); }
   // Live, visible and with a material: the renderer draws it this frame.
@@ -64,6 +74,7 @@ class Renderer : public Component {
   bool castShadows_ = false;
   bool receiveShadows_ = false;
   int sortingOrder_ = 0;
+  float opacity_ = 1.f;
 };
 
 }  // namespace engine

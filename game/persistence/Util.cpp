@@ -110,6 +110,19 @@ bool Util::IsVisibleFrom(const engine::Renderer* renderer, const engine::Camera*
   return engine::Camera::TestPlanesAABB(camera->CalculateFrustumPlanes(), renderer->worldBounds());
 }
 
+std::string Util::GetRankString(int rank) {
+  switch (rank) {
+    case 1:
+      return "1st";
+    case 2:
+      return "2nd";
+    case 3:
+      return "3rd";
+    default:
+      return std::to_string(rank) + "th";
+  }
+}
+
 void Util::SetAlpha(engine::TextLabel* text, float alpha) {
   if (!text) return;
   text->SetColor(text->color().WithAlpha(alpha));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/services/Random.h"
 
@@ -45,6 +46,9 @@ class Util {
   static float GetRandomNumber(float minimum, float maximum);
   // Half of the time a draw from the first range, half of the time from the second.
   static float GetRandomNumber(float minimum1, float maximum1, float minimum2, float maximum2);
+
+  // A place as the race shows it: "1st", "2nd", "3rd", and "{n}th" for every other n (21th too).
+  static std::string GetRankString(int rank);
 
   // Starts loading the active scene again in the background (activation left to the caller) and
   // re-applies the frame-rate setup.

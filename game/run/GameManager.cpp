@@ -19,6 +19,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenManager.h"
 #include "game/actors/Player.h"
+#include "game/actors/Ranking.h"
 #include "game/core/EventManager.h"
 #include "game/persistence/OvUtils.h"
 #include "game/persistence/ProgressKeys.h"
@@ -94,7 +95,7 @@ void GameManager::Awake() {
   NUMBER_OF_LOSE = services.prefs().GetInt(ProgressKeys::kNumberOfLose, 0);
   if (speedParticle) speedParticle->SetActive(false);
 
-  // The camera keeps its authored pose: the race variant has no bots to frame.
+  if (isRaceMode) FrameTheRace();
 
   // A level below 1 in the store (hand-edited, or an old save) plays as level 1.
   CURRENT_LEVEL = std::max(1, services.prefs().GetInt(ProgressKeys::kCurrentLevel, 1));
@@ -119,10 +120,11 @@ void GameManager::Awake() {
 
   OvUtils::Shuffle(colors);
 
-  // No bots are cloned: the race variant has none.
-  if (!isRaceMode) numOfRacer = 0;
-  // ...so the run starts with no bot ranked.
-  listBots.clear();
+  if (isRaceMode)
+    CloneBots();
+  else
+    numOfRacer = 0;
+  SetUpBots();
 
   // Everything the run will hand out is made now, with the scene, rather than while it plays.
   if (PoolManager* pool = PoolManager::instance.get()) pool->Prepare(PiecesOutAtOnce());
@@ -136,7 +138,7 @@ void GameManager::Start() {
 engine::Routine GameManager::StartRun() {
   if (ColorManager::instance) ColorManager::instance->InitColor(CURRENT_LEVEL);
 
-  // `rankings` stays empty: no ranking labels without the race bots.
+  rankings = world().scenes().FindAll<Ranking>();
   ONBOUNCE();
 
   isFeverMode = false;
@@ -341,6 +343,9 @@ void GameManager::Update() {
   MenuManager::DOFillValue(progress);
   const float from = speedBounceInSecondes_default();
   const float to = speedBounceInSecondes_max();
+  // In the flat race the combos' speed burst sets the beat while it runs: written here every
+  // frame, the distance's beat would undo it before the ball read it.
+  if (isFlatVersion && isRaceMode && (tweenerCombo.IsActive() || _tweenerCombo.IsActive())) return;
   speedBounceInSeconds = from + (to - from) * std::clamp(progress, 0.f, 1.f);
 }
 
@@ -398,12 +403,5 @@ void GameManager::OnSwipe(engine::Vec2 position) {
 }
 
 void GameManager::OnSwipeEnd(engine::Vec2 /*position*/) {}
-
-// ---- Race ranking: a place kept for the variant that fills it -------------------------------
-
-void GameManager::ONBOUNCE() {
-  if (raceIsDone || !isRaceMode) return;
-  // No racers to sort or place: the race variant has no bots.
-}
 
 }  // namespace game

@@ -209,9 +209,15 @@ class GameManager : public engine::Component {
   void DOFeverMode();
   void DOEndFeverMode();
 
-  // ---- Race ranking ----------------------------------------------------------------------------
-  // Places of the racers, refreshed at every hop; outside the race variant it does nothing.
+  // ---- Race
+  // -------------------------------------------------------------------------------------- Places
+  // of the racers, refreshed at every hop; outside the race variant and once the level is completed
+  // it does nothing.
   void ONBOUNCE();
+  // The ball's place as its label last showed it (0 outside the race).
+  int PlayerRank() const;
+  // The bots a race of level L clones: 3, 7, 11, 15, then 19 from level 5 on.
+  static int BotsForLevel(int L);
 
   // ---- Environment colour ----------------------------------------------------------------------
   void SetEnvironnementColor(engine::Color colorFrom, COLOR COLOR_TO, float duration);
@@ -243,6 +249,15 @@ class GameManager : public engine::Component {
   void BuildComboTrails(int trailsToBuild);
   void PutBackComboTrails();
   void StartSpeedBurst();
+  // The race's creation steps: the camera's race pose, the bots cloned, their start rows and
+  // catch-up draws.
+  void FrameTheRace();
+  void CloneBots();
+  void SetUpBots();
+  // A missed perfect: each bot near the ball may surge.
+  void BoostBotsNearTheBall();
+  // Ascending forward position of the two racers' models: -1, 0 or 1.
+  static int DORanking(const Ranking* c1, const Ranking* c2);
   void EaseBackFromSpeedBurst();
   // SpawnPlatforms' steps: the row's candidate colours, each pad's colour and whether it shows,
   // the pad laid in its lane, the item it may carry, and the row's end.

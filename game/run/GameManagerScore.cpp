@@ -11,6 +11,7 @@
 #include "engine/scene/Template.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenManager.h"
+#include "game/actors/Bot.h"
 #include "game/actors/Player.h"
 #include "game/core/Saturating.h"
 #include "game/run/GameManager.h"
@@ -111,6 +112,7 @@ void GameManager::StartSpeedBurst() {
   _tweenerCombo.Kill();
   engine::Camera* camera = cam.get();
   if (camera) engine::DOKill(camera->transform());
+  for (Bot* bot : listBots) bot->DecreaseComboCount();
 
   if (camera) {
     engine::DOMoveY(camera->transform(), posYCameraSpeed, kSpeedBurstSeconds);
@@ -178,7 +180,7 @@ void GameManager::OnMissCombo() {
       if (trail) brokenComboTrails_.push_back(trail);
     trails.clear();
   } else {
-    // The race variant has no bots to surge on a missed perfect.
+    BoostBotsNearTheBall();
   }
 }
 

@@ -130,15 +130,47 @@ void Fever(const char* state) {
   });
 }
 
+void Bot(const std::string& name, int startRank, bool canSpeedUp) {
+  Trace::Emit([&] {
+    return json{
+        {"ev", "bot"}, {"name", name}, {"startRank", startRank}, {"canSpeedUp", canSpeedUp}};
+  });
+}
+
+void BotFinished(const std::string& name, int rank) {
+  Trace::Emit([&] {
+    return json{{"ev", "botFinished"},
+                {"frame", engine::World::Current().time().frameCount()},
+                {"name", name},
+                {"rank", rank}};
+  });
+}
+
+void Ranks(const std::vector<std::pair<std::string, int>>& ranks) {
+  Trace::Emit([&] {
+    json places = json::object();
+    for (const auto& [name, rank] : ranks) places[name] = rank;
+    return json{{"ev", "rank"},
+                {"frame", engine::World::Current().time().frameCount()},
+                {"ranks", std::move(places)}};
+  });
+}
+
 void End() {
   Trace::Emit([&] {
     GameManager* gm = GameManager::instance.get();
-    return json{{"ev", "end"},
+    json record{{"ev", "end"},
                 {"frame", engine::World::Current().time().frameCount()},
                 {"realtime", engine::World::Current().time().realtimeSinceStartup()},
                 {"level", gm ? gm->CURRENT_LEVEL : 0},
                 {"score", Score()},
                 {"diamonds", gm ? gm->diamondCount() : 0}};
+    // The ball's place as its label last showed it, among every racer of the run.
+    if (GameManager::isRaceMode && gm) {
+      record["rank"] = gm->PlayerRank();
+      record["racers"] = gm->numOfRacer + 1;
+    }
+    return record;
   });
 }
 

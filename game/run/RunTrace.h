@@ -2,9 +2,9 @@
 // laid, landings with their judgement, pick-ups and the end of the run.
 #pragma once
 
-#include <vector>
-
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/math/Math.h"
 #include "game/core/COLOR.h"
@@ -28,6 +28,11 @@ void Pickup(const char* item, engine::Vec3 at);
 // A fever letter collected (the letter it showed), and fever mode's start and end.
 void FeverLetter(const std::string& letter, engine::Vec3 at);
 void Fever(const char* state);
+// The race variant: each bot as the run controller set it up, a bot that reached the level's end
+// (with the place its label keeps), and every racer's place whenever the places change.
+void Bot(const std::string& name, int startRank, bool canSpeedUp);
+void BotFinished(const std::string& name, int rank);
+void Ranks(const std::vector<std::pair<std::string, int>>& ranks);
 void End();
 
 }  // namespace runtrace

@@ -4,10 +4,8 @@ namespace game {
 
 std::string Variant::Describe() const {
   const auto onOff = [](bool on) { return on ? "on" : "off"; };
-  std::string s = std::string("flat ") + onOff(flat) + ", race " + onOff(race);
-  // The racers themselves are still to come: a race is the ball alone on the track.
-  if (race) s += " (no bots yet)";
-  return s + ", moving platforms " + onOff(movePlatform);
+  return std::string("flat ") + onOff(flat) + ", race " + onOff(race) + ", moving platforms " +
+         onOff(movePlatform);
 }
 
 bool* Variant::SwitchNamed(std::string_view name) {

@@ -17,7 +17,7 @@ struct Variant {
 
   friend bool operator==(const Variant&, const Variant&) = default;
 
-  // "flat on, race off, moving platforms off"; a race says that it has no bots yet.
+  // "flat on, race off, moving platforms off".
   std::string Describe() const;
 
   // The switch a name stands for ("flat", "race" or "move-platform", as the options name them),

@@ -34,9 +34,10 @@ GameAssets::GameAssets() {
   pieceRED = Make("Piece RED", grey);
   pieceGREEN = Make("Piece GREEN", grey);
   pieceBLUE = Make("Piece BLUE", grey);
-  botRED = Make("Bot RED", {0.85f, 0.35f, 0.35f, 1.f});
-  botGREEN = Make("Bot GREEN", {0.35f, 0.8f, 0.45f, 1.f});
-  botBLUE = Make("Bot BLUE", {0.35f, 0.55f, 0.9f, 1.f});
+  // Each bot fades on its own (the renderer's opacity), all of one colour in one draw.
+  botRED = Make("Bot RED", {0.85f, 0.35f, 0.35f, 1.f}, true);
+  botGREEN = Make("Bot GREEN", {0.35f, 0.8f, 0.45f, 1.f}, true);
+  botBLUE = Make("Bot BLUE", {0.35f, 0.55f, 0.9f, 1.f}, true);
   rockRED = Make("Rock RED", {0.45f, 0.28f, 0.26f, 1.f});
   rockGREEN = Make("Rock GREEN", {0.28f, 0.4f, 0.3f, 1.f});
   rockBLUE = Make("Rock BLUE", {0.27f, 0.32f, 0.45f, 1.f});

@@ -16,6 +16,7 @@
 #include "game/actors/CameraLookAt.h"
 #include "game/actors/CameraMove.h"
 #include "game/actors/Player.h"
+#include "game/actors/Ranking.h"
 #include "game/core/EventManager.h"
 #include "game/persistence/OvLocalizationManager.h"
 #include "game/run/GameManager.h"
@@ -208,7 +209,7 @@ Ball BuildBall() {
   GameObject& root = GameObject::Create("Player");
   auto* player = root.AddComponent<Player>();
   GameObject& model = GameObject::Create("Model", &root.transform());
-  model.transform().SetLocalScale(engine::Vec3(1.46f));  // radius 0.73: rests on the tile tops
+  model.transform().SetLocalScale(engine::Vec3(templates::kBallSize));
   player->m_renderer = model.AddComponent<engine::MeshRenderer>(a.ball, a.ballRED);
   player->m_glowEffect = model.AddComponent<engine::Glow>();
   player->playerModel = &model.transform();
@@ -223,6 +224,13 @@ Ball BuildBall() {
 
   GameObject& speed = GameObject::Create("SpeedBurst", &root.transform());
   player->particleExplosionSpeed = &speed;
+
+  // In the race the ball shows its place over it, as every bot does.
+  if (GameManager::isRaceMode) {
+    auto* ranking = root.AddComponent<Ranking>();
+    ranking->playerModel = &model.transform();
+    templates::AddPlaceLabel(model, *ranking);
+  }
   return {player, &root};
 }
 
@@ -291,6 +299,7 @@ void BuildScene() {
   auto* gm = GameObject::Create("GameManager").AddComponent<GameManager>();
   gm->quilloPrefab = templates::Quillo();
   gm->trailPrefab = templates::ComboTrail();
+  if (GameManager::isRaceMode) gm->botPrefab = templates::Bot();
   gm->glowEffect = raceGlow;
   gm->m_gradientEffect = gradient;
   gm->speedParticle = &speedParticle;

@@ -6,6 +6,8 @@
 #include "engine/render/RibbonTrail.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextLabel.h"
+#include "game/actors/Bot.h"
+#include "game/actors/Ranking.h"
 #include "game/actors/TrailGravity.h"
 #include "game/scene/GameAssets.h"
 #include "game/scene/SceneConfig.h"
@@ -70,7 +72,33 @@ void AddFeverLetter(GameObject& root, game::Platform& platform) {
   letter.SetActive(false);
 }
 
+// A racer's place ("1st"), in white with the floating scores' thick outline, so that it reads
+// over any tile and sky.
+engine::TextLabel* PlaceLabel(GameObject& g) {
+  g.transform().SetLocalScale(Vec3(0.5f));
+  auto* label = g.AddComponent<engine::TextLabel>();
+  label->SetFontSize(kPlaceFontSize);
+  label->SetSharedMaterial(GameAssets::Get().textScoreInGame);
+  return label;
+}
+
+void AddShadow(GameObject& model, game::Bot& bot) {
+  GameAssets& a = GameAssets::Get();
+  GameObject& shadow = Child(model, "Shadow", {0.f, -0.7f, 0.f});
+  shadow.transform().SetLocalScale(Vec3(0.5f));
+  GameObject& blob = Child(shadow, "Blob", {0.f, 0.f, 0.f});
+  blob.transform().SetLocalScale(Vec3(2.6f));
+  AddMesh(blob, a.disc, a.shadow);
+  bot.shadow = &shadow.transform();
+}
+
 }  // namespace
+
+void AddPlaceLabel(GameObject& ballModel, Ranking& ranking) {
+  GameObject& place = Child(ballModel, "Place", {0.f, kPlaceLabelHeight / kBallSize, 0.f});
+  ranking.worldLabel = PlaceLabel(place);
+  place.transform().SetLocalScale(Vec3(0.5f / kBallSize));
+}
 
 engine::Template Platform(const SceneConfig& config) {
   const float tile = config.sizeBlock;
@@ -245,6 +273,27 @@ engine::Template GateExplosion() {
     e->SetGravityModifier(0.6f);
     e->SetStartColor(engine::ColorRange(Color(1.f, 1.f, 1.f, 1.f), Color(1.f, 0.9f, 0.5f, 1.f)));
     e->SetBurstOnEnable(240);
+    return root;
+  });
+}
+
+engine::Template Bot() {
+  return engine::Template([](Transform* parent) -> GameObject& {
+    GameAssets& a = GameAssets::Get();
+    GameObject& root = GameObject::Create("Bot", parent);
+    auto* bot = root.AddComponent<game::Bot>();
+    auto* ranking = root.AddComponent<Ranking>();
+    // The model carries everything seen: it leaves the root at the start and hops on its own.
+    GameObject& model = Child(root, "Model", {0.f, 0.f, 0.f});
+    GameObject& body = Child(model, "Body", {0.f, 0.f, 0.f});
+    body.transform().SetLocalScale(Vec3(kBallSize));
+    bot->m_renderer = AddMesh(body, a.ball, a.botRED);
+    bot->playerModel = &model.transform();
+    ranking->playerModel = &model.transform();
+    AddShadow(model, *bot);
+    GameObject& place = Child(model, "Place", {0.f, kPlaceLabelHeight, 0.f});
+    bot->worldLabel = ranking->worldLabel = PlaceLabel(place);
+    model.SetActive(false);
     return root;
   });
 }

@@ -5,8 +5,13 @@
 
 #include "engine/scene/Template.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace game {
 
+class Ranking;
 struct SceneConfig;
 
 namespace templates {
@@ -22,6 +27,16 @@ engine::Template Switcher(const SceneConfig& config);
 engine::Template TextScore();
 engine::Template GateExplosion();
 engine::Template ComboTrail();
+// A race bot: its model (body, shadow, place label), transparent in its colour.
+engine::Template Bot();
+
+// The ball and the bots are this big (radius 0.73: they rest on the tile tops).
+constexpr float kBallSize = 1.46f;
+// A racer's place label floats this far over its model's centre, at this size.
+constexpr float kPlaceLabelHeight = 1.35f;
+constexpr float kPlaceFontSize = 1.9f;
+// The ball's place label, on its model (which carries the ball's scale).
+void AddPlaceLabel(engine::GameObject& ballModel, Ranking& ranking);
 engine::Template Quillo();
 
 }  // namespace templates

@@ -20,6 +20,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RectTransform.h"
+#include "engine/render/RenderLists.h"
 #include "engine/render/RibbonTrail.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextLabel.h"
@@ -131,6 +132,23 @@ TEST_F(RendererSmoke, RecolouringTheSharedMaterialRecoloursEveryUser) {
     EXPECT_LT(p[1], 100) << x;
     EXPECT_GT(p[2], 150) << x;
   }
+}
+
+TEST_F(RendererSmoke, RenderersSharingATransparentMaterialFadeOnTheirOwnInOneDraw) {
+  // The boxes go see-through: the left one nearly gone, the right one opaque.
+  green->SetTransparent(true);
+  std::vector<MeshRenderer*> boxes;
+  for (auto* r : RenderLists::Current().meshRenderers) boxes.push_back(r);
+  ASSERT_EQ(boxes.size(), 5u);
+  Draw();
+  const auto before = Pixel(kW / 2 - 30, kH / 2);
+  boxes.front()->SetOpacity(0.05f);
+  Draw();
+  const auto faded = Pixel(kW / 2 - 30, kH / 2), opaque = Pixel(kW / 2 + 30, kH / 2);
+  EXPECT_GT(before[1], 150);
+  EXPECT_LT(faded[1], 60) << "the faded box shows the gradient behind it";
+  EXPECT_GT(opaque[1], 150);
+  EXPECT_EQ(renderer.stats().drawCalls, 3) << "still one draw for the five boxes";
 }
 
 TEST_F(RendererSmoke, NoFrameDrawsWithAPipelineTheWarmUpLeftOut) {

@@ -1,0 +1,35 @@
+// Ranking: a racer's place in the race variant, shown on its label ("1st", "2nd", ...). The run
+// controller sorts every racer's Ranking by how far forward its model is and hands each its place.
+#pragma once
+
+#include <string>
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+class TextLabel;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class Ranking : public engine::Component {
+  PRISMHOP_COMPONENT(Ranking, engine::Component);
+
+ public:
+  // The label in the world over the racer; the screen label serves when there is none.
+  engine::TextLabel* worldLabel = nullptr;
+  engine::TextLabel* screenLabel = nullptr;
+  // The racer's model: its world z decides the place.
+  engine::Transform* playerModel = nullptr;
+
+  // Shows a place on the label.
+  void SetText(int rank);
+  // The place last shown (0 before the first).
+  int rank() const { return rank_; }
+
+ private:
+  int rank_ = 0;
+};
+
+}  // namespace game
