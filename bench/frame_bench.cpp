@@ -1,6 +1,8 @@
 // The cost of one frame of game logic and engine (no drawing) over whole autopilot runs of level 1
 // and level 30: median and 99th percentile in microseconds, and heap allocations per frame of play
-// (the goal is none).
+// (the goal is none). Then the race against the default variant, both at level 5 (from which 19
+// bots race the ball): the same figures, and the race's median over the default's (the goal is
+// at most 2).
 //
 // Frames of play are every frame after the scene's first, up to the one in which the run ends (the
 // last landing stops the game clock), except two, whose allocations are reported on their own:
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "app/session/GameSession.h"
@@ -23,6 +26,7 @@
 #include "engine/services/MemoryNotifications.h"
 #include "engine/services/Services.h"
 #include "game/run/GameManager.h"
+#include "game/run/Variant.h"
 #include "game/services/DataFolder.h"
 
 namespace {
@@ -32,6 +36,7 @@ using bench::Percentile;
 
 struct RunFigures {
   int level = 0;
+  int racers = 0;  // the ball and its bots (0 outside the race)
   std::size_t frames = 0;
   double medianUs = 0.0, p99Us = 0.0, maxUs = 0.0;
   std::size_t playFrames = 0;
@@ -83,14 +88,19 @@ class RunWatch {
 };
 
 // Plays one whole run of the level with the safe autopilot and times every frame of it.
-RunFigures MeasureRun(int level) {
+RunFigures MeasureRun(int level, const game::Variant& variant = {}) {
   RunFigures f;
   f.level = level;
-  prismhop::GameSession session(bench::TimedRun(level));
+  prismhop::SessionOptions options = bench::TimedRun(level);
+  options.variant = variant;
+  prismhop::GameSession session(std::move(options));
   session.world().screen().SetSize(1080, 1920);
   session.world().screen().SetDpi(440.f);
   std::string error;
   session.Start(error);
+  // The bots are cloned with the scene.
+  if (const game::GameManager* gm = game::GameManager::instance.get(); gm && variant.race)
+    f.racers = gm->numOfRacer + 1;
 
   std::vector<double> times;
   times.reserve(kMaxFrames);
@@ -135,6 +145,43 @@ RunFigures MeasureRun(int level) {
   return f;
 }
 
+double AllocationsPerFrame(const RunFigures& f) {
+  return f.playFrames ? static_cast<double>(f.playAllocations) / static_cast<double>(f.playFrames)
+                      : 0.0;
+}
+
+// One row of the table under the header: the figures after the first column.
+void PrintFigures(const RunFigures& f) {
+  std::printf(" %7zu %10.1f %9.1f %9.1f %13.2f %17llu   %llu / %llu / %llu%s\n", f.frames,
+              f.medianUs, f.p99Us, f.maxUs, AllocationsPerFrame(f),
+              static_cast<unsigned long long>(f.framesWithAllocations),
+              static_cast<unsigned long long>(f.startAllocations),
+              static_cast<unsigned long long>(f.reminderAllocations),
+              static_cast<unsigned long long>(f.endAllocations),
+              f.completed ? "" : "  (the run did not end)");
+}
+
+// Level 5 in the default variant and in the race, one after the other.
+void CompareTheRace() {
+  constexpr int kLevel = 5;
+  const game::Variant plain;
+  game::Variant race = plain;
+  race.race = true;
+  const RunFigures d = MeasureRun(kLevel, plain);
+  const RunFigures r = MeasureRun(kLevel, race);
+  std::printf("\nlevel %d, default (%s) against the race (%s), %d racers:\n", kLevel,
+              plain.Describe().c_str(), race.Describe().c_str(), r.racers);
+  std::printf("%-8s %7s %10s %9s %9s %13s %17s   %s\n", "variant", "frames", "median us", "p99 us",
+              "max us", "allocs/frame", "frames w/ allocs",
+              "allocations at the start / reminders / end");
+  std::printf("%-8s", "default");
+  PrintFigures(d);
+  std::printf("%-8s", "race");
+  PrintFigures(r);
+  std::printf("race / default, median us per frame: %.2f (goal: at most 2)\n",
+              d.medianUs > 0.0 ? r.medianUs / d.medianUs : 0.0);
+}
+
 }  // namespace
 
 int main() {
@@ -145,18 +192,10 @@ int main() {
               "max us", "allocs/frame", "frames w/ allocs",
               "allocations at the start / reminders / end");
   for (int level : {1, 30}) {
-    const RunFigures f = MeasureRun(level);
-    const double perFrame =
-        f.playFrames ? static_cast<double>(f.playAllocations) / static_cast<double>(f.playFrames)
-                     : 0.0;
-    std::printf("%-6d %7zu %10.1f %9.1f %9.1f %13.2f %17llu   %llu / %llu / %llu%s\n", f.level,
-                f.frames, f.medianUs, f.p99Us, f.maxUs, perFrame,
-                static_cast<unsigned long long>(f.framesWithAllocations),
-                static_cast<unsigned long long>(f.startAllocations),
-                static_cast<unsigned long long>(f.reminderAllocations),
-                static_cast<unsigned long long>(f.endAllocations),
-                f.completed ? "" : "  (the run did not end)");
+    std::printf("%-6d", level);
+    PrintFigures(MeasureRun(level));
   }
+  CompareTheRace();
   std::filesystem::remove_all(dir);
   return 0;
 }

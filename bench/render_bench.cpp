@@ -6,21 +6,25 @@
 // apart.
 //
 //   render_bench [--size WxH] [--dpi D] [--samples N] [--level L] [--frames N]
+//                [--flat on|off] [--race on|off] [--move-platform on|off]
 //
 // --dpi is the screen's density (320 by default: a phone at two pixels per point); --samples the
 // multisampling of the framebuffer (by default what the renderer's rule picks for that density).
+// The variant's switches are the build's unless given, read as every program of the game reads
+// them; in the race the bots and their place labels are drawn too.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/session/ArgReader.h"
 #include "app/session/GameSession.h"
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/BenchRun.h"
@@ -30,6 +34,8 @@
 #include "engine/gfx/GlRenderer.h"
 #include "engine/gfx/offscreen/OffscreenContext.h"
 #include "engine/services/Services.h"
+#include "game/run/GameManager.h"
+#include "game/run/Variant.h"
 #include "game/services/DataFolder.h"
 
 namespace {
@@ -42,6 +48,7 @@ struct Options {
   float dpi = 320.f;
   int samples = -1;  // the renderer's rule for the density
   std::size_t frames = kMaxFrames;
+  game::Variant variant;
 };
 
 double CpuMs(clockid_t clock) {
@@ -50,29 +57,35 @@ double CpuMs(clockid_t clock) {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-bool ParseOptions(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
-    const char* a = argv[i];
-    const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (!v) return false;
-    ++i;
-    if (!std::strcmp(a, "--size")) {
-      if (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0)
-        return false;
-    } else if (!std::strcmp(a, "--dpi")) {
-      o.dpi = std::strtof(v, nullptr);
-      if (!(o.dpi > 0.f)) return false;
-    } else if (!std::strcmp(a, "--samples")) {
-      o.samples = std::atoi(v);
-    } else if (!std::strcmp(a, "--level")) {
-      o.level = std::atoi(v);
-    } else if (!std::strcmp(a, "--frames")) {
-      o.frames = static_cast<std::size_t>(std::max(1, std::atoi(v)));
+// False with the reason in error.
+bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  prismhop::ArgReader in(args);
+  std::string v;
+  long long n = 0;
+  std::optional<int> level;
+  while (in.Next()) {
+    if (in.VariantSwitch(o.variant)) {
+      continue;
+    } else if (in.Is("--size")) {
+      if (in.Value(v) && (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 ||
+                          o.width <= 0 || o.height <= 0))
+        in.Fail("--size wants WxH, not \"" + v + "\"");
+    } else if (in.Is("--dpi")) {
+      if (in.Value(v) && !((o.dpi = std::strtof(v.c_str(), nullptr)) > 0.f))
+        in.Fail("--dpi wants a density above 0, not \"" + v + "\"");
+    } else if (in.Is("--samples")) {
+      if (in.Int(0, 64, n)) o.samples = static_cast<int>(n);
+    } else if (in.Is("--level")) {
+      if (in.Level(level)) o.level = *level;
+    } else if (in.Is("--frames")) {
+      if (in.Int(1, 1000000000, n)) o.frames = static_cast<std::size_t>(n);
     } else {
-      return false;
+      in.Unknown();
     }
   }
-  return true;
+  error = in.error();
+  return !in.failed();
 }
 
 // The per-frame figures of the timed frames.
@@ -116,13 +129,15 @@ void PrintLongestFrames(const Figures& f) {
   std::printf("\n");
 }
 
-void Report(const Options& o, int samples, double initMs, bool reloaded, const Figures& f,
-            std::size_t warmFrames) {
+void Report(const Options& o, int samples, int racers, double initMs, bool reloaded,
+            const Figures& f, std::size_t warmFrames) {
   const std::size_t counted = f.times.size() > warmFrames ? f.times.size() - warmFrames : 1;
   const auto longest = std::max_element(f.times.begin(), f.times.end());
+  const std::string field = racers ? ", " + std::to_string(racers) + " racers" : "";
   std::printf("level %d at %dx%d, %.0f dpi, %d samples: %zu frames%s\n", o.level, o.width, o.height,
               static_cast<double>(o.dpi), samples, f.times.size(),
               reloaded ? "" : " (the run did not end)");
+  std::printf("variant           %s%s\n", o.variant.Describe().c_str(), field.c_str());
   std::printf("renderer start-up ms %.1f (programs, buffers, atlas and the warm-up draws)\n",
               initMs);
   std::printf("frame time ms     median %.2f  p99 %.2f  longest %.2f (frame %td)\n",
@@ -151,16 +166,19 @@ void Report(const Options& o, int samples, double initMs, bool reloaded, const F
 
 int main(int argc, char** argv) {
   Options o;
-  if (!ParseOptions(argc, argv, o)) {
+  std::string error;
+  if (!ParseOptions(argc, argv, o, error)) {
     std::fprintf(stderr,
+                 "render_bench: %s\n"
                  "usage: render_bench [--size WxH] [--dpi D] [--samples N] [--level L] "
-                 "[--frames N]\n");
+                 "[--frames N]\n"
+                 "                    [--flat on|off] [--race on|off] [--move-platform on|off]\n",
+                 error.c_str());
     return 2;
   }
   constexpr std::size_t kWarmFrames = 60;
   // A phone's density is 160 dpi per device pixel per point.
   const int samples = o.samples >= 0 ? o.samples : engine::gfx::MultisamplesFor(o.dpi / 160.f);
-  std::string error;
   engine::gfx::OffscreenContext context;
   if (!context.Create(o.width, o.height, error, samples)) {
     std::fprintf(stderr, "render_bench: %s\n", error.c_str());
@@ -178,11 +196,16 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir);
   game::DataFolder::Set(dir);
 
-  prismhop::GameSession session(bench::TimedRun(o.level));
+  prismhop::SessionOptions options = bench::TimedRun(o.level);
+  options.variant = o.variant;
+  prismhop::GameSession session(std::move(options));
   engine::World& world = session.world();
   world.screen().SetSize(o.width, o.height);
   world.screen().SetDpi(o.dpi);
   session.Start(error);
+  // The bots are cloned with the scene.
+  const game::GameManager* gm = game::GameManager::instance.get();
+  const int racers = gm && o.variant.race ? gm->numOfRacer + 1 : 0;
   bool reloaded = false;
 
   Figures f;
@@ -223,6 +246,6 @@ int main(int argc, char** argv) {
     }
   }
   std::filesystem::remove_all(dir);
-  Report(o, samples, initMs, reloaded, f, kWarmFrames);
+  Report(o, samples, racers, initMs, reloaded, f, kWarmFrames);
   return 0;
 }

@@ -204,6 +204,11 @@ Snapshot GameSession::TakeSnapshot() const {
     s.gameOver = gm->isGameOver;
     s.fever = gm->isFeverMode;
     if (gm->feverText) s.feverWord = gm->feverText->text();
+    if (game::GameManager::isRaceMode) {
+      s.rank = gm->PlayerRank();
+      s.racers = gm->numOfRacer + 1;
+      s.bots = static_cast<int>(gm->listBots.size());
+    }
     if (const game::Player* player = gm->player.get()) s.ball = SnapshotOf(*player, screen);
   }
   if (const game::PoolManager* pool = game::PoolManager::instance.get())

@@ -48,6 +48,11 @@ struct Snapshot {
   bool fever = false;     // fever mode is on (non-flat variant)
   std::string feverWord;  // what the screen's fever word reads
   float trackX = 0.f;     // how far swipes have moved the track (moving-platform variant)
+  // The race variant: the ball's place as its label shows it, among how many racers (0 outside a
+  // race), and the bots on the track.
+  int rank = 0;
+  int racers = 0;
+  int bots = 0;
   std::optional<BallSnapshot> ball;
   std::optional<HudTexts> texts;
 

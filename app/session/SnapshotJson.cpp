@@ -56,6 +56,9 @@ Value ToJson(const Snapshot& s) {
   j["fever"] = s.fever;
   j["feverWord"] = s.feverWord;
   j["trackX"] = s.trackX;
+  j["rank"] = s.rank;
+  j["racers"] = s.racers;
+  j["bots"] = s.bots;
   if (s.ball) {
     j["ball"] = BallJson(*s.ball);
     if (s.ball->onScreen) {

@@ -187,6 +187,7 @@ void Bot::OnLanding() {
   if (GameManager* gm = GameManager::instance.get()) gm->ONBOUNCE();
   DORaycast();
   DOMoveYZ();
+  KeepOnTheGround();
 }
 
 void Bot::Finish() {
@@ -374,12 +375,19 @@ void Bot::SetScales(float scale) {
 }
 
 void Bot::UpdateShadowSize() {
-  if (!shadow) return;
+  if (shadow) {
+    const float size = 0.5f * (1.f - 0.3f * playerModel->localPosition().y);
+    shadow->SetLocalScale({size, size, size});
+  }
+  KeepOnTheGround();
+}
+
+void Bot::KeepOnTheGround() {
+  // The shadow and the label hang on the model, which hops: they stay at their heights under and
+  // over it.
   const engine::Vec3 model = playerModel->position();
-  const float size = 0.5f * (1.f - 0.3f * playerModel->localPosition().y);
-  shadow->SetLocalScale({size, size, size});
-  // The shadow hangs under the model, which hops: it stays on the ground under it.
-  shadow->SetPosition({model.x, kShadowHeight, model.z});
+  if (shadow) shadow->SetPosition({model.x, kShadowHeight, model.z});
+  if (worldLabel) worldLabel->transform().SetPosition({model.x, Ranking::kLabelHeight, model.z});
 }
 
 void Bot::DOTweenerFEVER() {

@@ -109,6 +109,7 @@ class Bot : public engine::Component {
   void Finish();
   // The rise-and-fall update: the shadow shrinks as the bot rises, and stays on the ground.
   void UpdateShadowSize();
+  void KeepOnTheGround();
   void MakeOpaque();
   void SetAlphas(float body, float label);
   void UpdateSpeed(float t);

@@ -17,6 +17,10 @@ class Ranking : public engine::Component {
   PRISMHOP_COMPONENT(Ranking, engine::Component);
 
  public:
+  // A world label stands this high over the track, and does not hop with its racer: riding a hop
+  // it would sweep over the rows ahead of the racer, the ball's next landing among them.
+  static constexpr float kLabelHeight = 1.25f;
+
   // The label in the world over the racer; the screen label serves when there is none.
   engine::TextLabel* worldLabel = nullptr;
   engine::TextLabel* screenLabel = nullptr;

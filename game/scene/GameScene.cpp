@@ -229,7 +229,7 @@ Ball BuildBall() {
   if (GameManager::isRaceMode) {
     auto* ranking = root.AddComponent<Ranking>();
     ranking->playerModel = &model.transform();
-    templates::AddPlaceLabel(model, *ranking);
+    templates::AddPlaceLabel(root, *ranking);
   }
   return {player, &root};
 }

@@ -94,10 +94,9 @@ void AddShadow(GameObject& model, game::Bot& bot) {
 
 }  // namespace
 
-void AddPlaceLabel(GameObject& ballModel, Ranking& ranking) {
-  GameObject& place = Child(ballModel, "Place", {0.f, kPlaceLabelHeight / kBallSize, 0.f});
+void AddPlaceLabel(GameObject& ballRoot, Ranking& ranking) {
+  GameObject& place = Child(ballRoot, "Place", {0.f, Ranking::kLabelHeight, 0.f});
   ranking.worldLabel = PlaceLabel(place);
-  place.transform().SetLocalScale(Vec3(0.5f / kBallSize));
 }
 
 engine::Template Platform(const SceneConfig& config) {
@@ -291,7 +290,7 @@ engine::Template Bot() {
     bot->playerModel = &model.transform();
     ranking->playerModel = &model.transform();
     AddShadow(model, *bot);
-    GameObject& place = Child(model, "Place", {0.f, kPlaceLabelHeight, 0.f});
+    GameObject& place = Child(model, "Place", {0.f, Ranking::kLabelHeight, 0.f});
     bot->worldLabel = ranking->worldLabel = PlaceLabel(place);
     model.SetActive(false);
     return root;

@@ -32,11 +32,10 @@ engine::Template Bot();
 
 // The ball and the bots are this big (radius 0.73: they rest on the tile tops).
 constexpr float kBallSize = 1.46f;
-// A racer's place label floats this far over its model's centre, at this size.
-constexpr float kPlaceLabelHeight = 1.35f;
-constexpr float kPlaceFontSize = 1.9f;
-// The ball's place label, on its model (which carries the ball's scale).
-void AddPlaceLabel(engine::GameObject& ballModel, Ranking& ranking);
+// A racer's place label's size (its height is the Ranking's).
+constexpr float kPlaceFontSize = 1.5f;
+// The ball's place label, on its root (which does not hop).
+void AddPlaceLabel(engine::GameObject& ballRoot, Ranking& ranking);
 engine::Template Quillo();
 
 }  // namespace templates

@@ -632,6 +632,49 @@ test("with ?move=1 swipes move the track: the autopilot completes level 1 with t
   } finally { await ctx.close(); }
 });
 
+test("with ?race=1 the bots race the ball: every racer placed, the ball's place on the run's end", async (b, base) => {
+  const { ctx, page, log } = await openGame(b, base, { query: "?race=1&autopilot=safe" });
+  try {
+    await firstFrame(page);
+    const first = await state(page);
+    assert(first.switches && first.switches.race === true, `switches ${JSON.stringify(first.switches)}`);
+    // Level 1 races three bots: four racers with the ball.
+    assert(first.level === 1 && first.bots === 3 && first.racers === 4,
+           `level ${first.level}: ${first.bots} bots on the track, ${first.racers} racers`);
+    await waitState(page, "return s.started", null, 5000, "the autopilot to start the run");
+    const places = [];  // the ball's place each time it changed
+    let end = null, pictured = false;
+    for (let i = 0; i < 600 && !end; i++) {
+      const s = await state(page);
+      const completed = !!(s.texts && /COMPLETED/i.test(s.texts.complete2 || ""));
+      if (s.running || completed) {
+        assert(s.bots === 3 && s.racers === 4, `${s.bots} bots on the track, ${s.racers} racers in the run`);
+        assert(Number.isInteger(s.rank) && s.rank >= 1 && s.rank <= s.racers,
+               `the ball's place reads ${s.rank} of ${s.racers}; it went ${places.join(" ")}`);
+        if (places[places.length - 1] !== s.rank) places.push(s.rank);
+      }
+      if (s.gameOver && !s.running && s.started) {
+        assert(completed, `the run was lost in the race; the ball's place went ${places.join(" ")}`);
+        end = s;
+      }
+      // Three seconds in, the bots and their labels are about the ball: none of them hides it.
+      if (!pictured && s.running && i >= 30) {
+        pictured = true;
+        checkMovingPicture(await shot(page, "race-level-1"), s, await state(page), "the race");
+      }
+      await page.waitForTimeout(100);
+    }
+    assert(end, `level 1 was not completed within a minute; the ball's place went ${places.join(" ")}`);
+    assert(pictured, "the run ended before the mid-run picture");
+    // The race is over: the place the ball finished on is what its label keeps showing.
+    await page.waitForTimeout(500);
+    const after = await state(page);
+    assert(after.scenesLoaded !== end.scenesLoaded || after.rank === end.rank,
+           `the ball finished ${end.rank}, then its place read ${after.rank}`);
+    assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
+  } finally { await ctx.close(); }
+});
+
 test("after the first visit the game starts offline", async (b, base) => {
   const { ctx, page, log } = await openGame(b, base);
   try {

@@ -195,6 +195,77 @@ TEST(HeadlessRun, TheMovingTrackCarriesTheRightPiecesUnderABallThatStaysPut) {
   EXPECT_GE(trackX.size(), 3u) << "the track went left and right";
 }
 
+// A race of two levels: 3 and then 7 bots, none of which ends a run; the places are recounted as
+// the racers hop, a bot at the level's end leaves the count with its last place while the others
+// count on from the finished bots, and once the level is completed nothing is recounted.
+TEST(HeadlessRun, ARaceCountsEveryRacersPlaceUntilTheLevelIsCompleted) {
+  TempDataDir dir;
+  HeadlessOptions o = Options(dir, AutopilotKind::Safe);
+  o.levels = 2;
+  o.variant.race = true;
+  HeadlessGame game(o);
+  std::vector<RunReport> reports;
+  game.onRunEnd = [&](const RunReport& r, engine::World&) { reports.push_back(r); };
+  std::ostringstream out, err;
+  ASSERT_EQ(game.Run(out, err), 0) << err.str();
+  ASSERT_EQ(reports.size(), 2u) << out.str();
+  for (const RunReport& r : reports) {
+    EXPECT_EQ(r.result, "success");
+    EXPECT_GE(r.rank, 1);
+    EXPECT_LE(r.rank, r.racers);
+    EXPECT_NE(out.str().find(" rank " + std::to_string(r.rank) + " of " + std::to_string(r.racers) +
+                             " ("),
+              std::string::npos)
+        << out.str();
+  }
+  EXPECT_EQ(reports[0].racers, 4);
+  EXPECT_EQ(reports[1].racers, 8);
+
+  std::vector<int> botsPerRun;  // the next level's scene is built as the last run ends
+  int bots = 0, rankEvents = 0, finishedBots = 0;
+  std::set<std::string> finished;
+  bool completed = false;
+  for (const auto& r : ReadTrace(dir.path() / "trace.jsonl")) {
+    const std::string ev = r["ev"];
+    if (ev == "bot") {
+      if (r["name"] == "Bot(0)") {
+        if (bots) botsPerRun.push_back(bots);
+        bots = 0;
+        finished.clear();
+        completed = false;
+      }
+      ++bots;
+    } else if (ev == "botFinished") {
+      finished.insert(r["name"]);
+      ++finishedBots;
+    } else if (ev == "landing" && r["result"] == "finish") {
+      completed = true;
+    } else if (ev == "landing") {
+      EXPECT_NE(r["result"], "fall");
+      EXPECT_NE(r["result"], "wrong_color");
+    } else if (ev == "rank") {
+      ++rankEvents;
+      EXPECT_FALSE(completed) << "recounted after the level was completed, frame " << r["frame"];
+      // The racers still counted hold the places after the finished bots', one each.
+      std::vector<int> places;
+      for (const auto& [name, place] : r["ranks"].items()) {
+        EXPECT_FALSE(finished.count(name)) << name << " finished but was recounted";
+        places.push_back(place.get<int>());
+      }
+      std::sort(places.begin(), places.end());
+      for (std::size_t i = 0; i < places.size(); ++i)
+        EXPECT_EQ(places[i], static_cast<int>(finished.size() + i) + 1) << r.dump();
+      EXPECT_EQ(places.size() + finished.size(), static_cast<std::size_t>(bots) + 1);
+    }
+  }
+  botsPerRun.push_back(bots);
+  ASSERT_GE(botsPerRun.size(), 2u);
+  EXPECT_EQ(botsPerRun[0], 3);
+  EXPECT_EQ(botsPerRun[1], 7);
+  EXPECT_GT(rankEvents, 4);
+  EXPECT_GT(finishedBots, 0) << "no bot reached the end of a level";
+}
+
 TEST(HeadlessRun, SafeLevelOneSucceedsAdvancesTheLevelAndCarriesTheScore) {
   TempDataDir dir;
   HeadlessOptions o = Options(dir, AutopilotKind::Safe);

@@ -109,7 +109,7 @@ TEST_F(ScoreTest, TheRaceHangsNoTrails) {
   EXPECT_TRUE(gm->trails.empty());
 }
 
-TEST_F(ScoreTest, FlatRaceBurstPullsTheCameraInAndLetsItGo) {
+TEST_F(ScoreTest, FlatRaceBurstSpeedsTheBeatPullsTheCameraInAndLetsBothGo) {
   engine::GameObject* speed = nullptr;
   tune = [&](GameManager& g) {
     speed = &engine::GameObject::Create("SpeedParticle");
@@ -129,6 +129,9 @@ TEST_F(ScoreTest, FlatRaceBurstPullsTheCameraInAndLetsItGo) {
   EXPECT_NEAR(camera->transform().eulerAngles().x, gm->rotationCameraSpeed, 1e-2f);
   EXPECT_NEAR(camera->fieldOfView(), 95.f, 1e-3f);
   EXPECT_TRUE(gm->_tweenerCombo.IsActive());
+  // The burst sets the beat the ball reads: the fastest of the level, whatever the distance says.
+  Step();
+  EXPECT_NEAR(gm->speedBounceInSeconds, gm->speedBounceInSecondes_max(), 1e-5f);
 
   // After the delay and the two-second return everything is back at rest.
   StepSeconds(3.1);
