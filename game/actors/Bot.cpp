@@ -48,6 +48,12 @@ constexpr float kMarkBoostDelay = 1.7f;
 constexpr float kFarFadeStart = 51.2f;
 constexpr float kFarGone = 52.29f;
 constexpr float kNearFadeSpan = 6.f;
+// A bot's label clears the ball's surroundings: gone within this many units of it, back over the
+// next ramp; and far ahead it fades out over the last ramp before the second distance.
+constexpr float kClearOfBall = 3.f;
+constexpr float kClearanceRamp = 1.5f;
+constexpr float kFarLabelsGone = 40.f;
+constexpr float kFarLabelsRamp = 12.f;
 
 float Lerp(float a, float b, float f) {
   return a + (b - a) * std::clamp(f, 0.f, 1.f);
@@ -317,8 +323,16 @@ void Bot::Update() {
     diffz = d < 0.f ? 1.f : 1.f - d / kNearFadeSpan;
     alpha = fade.body;
   }
-  SetAlphas(fade.body, fade.label);
+  SetAlphas(fade.body, fade.label * LabelClearance(d));
   UpdateSpeed(world().time().deltaTime());
+}
+
+float Bot::LabelClearance(float d) {
+  // Within a row of the ball a bot's label would lie over the ball or the row it lands on next;
+  // far ahead the labels shrink into one another.
+  const float nearBall = std::clamp((std::abs(d) - kClearOfBall) / kClearanceRamp, 0.f, 1.f);
+  const float far = std::clamp((kFarLabelsGone - d) / kFarLabelsRamp, 0.f, 1.f);
+  return nearBall * far;
 }
 
 void Bot::UpdateSpeed(float t) {

@@ -98,6 +98,9 @@ class Bot : public engine::Component {
     float body, label;
   };
   static Fade FadeFor(float d);
+  // What is left of the label's alpha where it would clutter the screen (0 to 1): a bot within a
+  // row of the ball, or far ahead among the pack.
+  static float LabelClearance(float d);
 
  private:
   engine::Routine Place();

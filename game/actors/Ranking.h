@@ -17,9 +17,13 @@ class Ranking : public engine::Component {
   PRISMHOP_COMPONENT(Ranking, engine::Component);
 
  public:
-  // A world label stands this high over the track, and does not hop with its racer: riding a hop
-  // it would sweep over the rows ahead of the racer, the ball's next landing among them.
+  // A bot's world label stands this high over the track, and does not hop with its bot: riding a
+  // hop it would sweep over the rows ahead of it, the ball's next landing among them.
   static constexpr float kLabelHeight = 1.25f;
+  // The ball's own label lies low in front of it (towards the camera), so that it is drawn under
+  // the ball on the screen, clear of the ball however high it hops and of the rows ahead.
+  static constexpr float kBallLabelHeight = 0.2f;
+  static constexpr float kBallLabelNearer = 1.3f;
 
   // The label in the world over the racer; the screen label serves when there is none.
   engine::TextLabel* worldLabel = nullptr;

@@ -95,7 +95,8 @@ void AddShadow(GameObject& model, game::Bot& bot) {
 }  // namespace
 
 void AddPlaceLabel(GameObject& ballRoot, Ranking& ranking) {
-  GameObject& place = Child(ballRoot, "Place", {0.f, Ranking::kLabelHeight, 0.f});
+  GameObject& place =
+      Child(ballRoot, "Place", {0.f, Ranking::kBallLabelHeight, -Ranking::kBallLabelNearer});
   ranking.worldLabel = PlaceLabel(place);
 }
 

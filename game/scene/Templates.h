@@ -34,7 +34,7 @@ engine::Template Bot();
 constexpr float kBallSize = 1.46f;
 // A racer's place label's size (its height is the Ranking's).
 constexpr float kPlaceFontSize = 1.5f;
-// The ball's place label, on its root (which does not hop).
+// The ball's place label, on its root (which does not hop), in front of the ball.
 void AddPlaceLabel(engine::GameObject& ballRoot, Ranking& ranking);
 engine::Template Quillo();
 
