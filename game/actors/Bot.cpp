@@ -90,6 +90,7 @@ void Bot::Awake() {
   distanceApprochPlayer = Util::GetRandomNumber(10.f, 25.f);
   rowHits_.fill(nullptr);
   l.reserve(rowHits_.size());
+  startHits_.reserve(rowHits_.size());
 }
 
 void Bot::Start() {
