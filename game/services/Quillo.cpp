@@ -4,9 +4,13 @@
 #include <cerrno>
 
 #include "engine/core/World.h"
+#ifndef PRISMHOP_NO_FILES
 #include "engine/services/FileSystem.h"
+#endif
 #include "engine/services/Services.h"
+#ifndef PRISMHOP_NO_FILES
 #include "game/services/DataFolder.h"
+#endif
 
 namespace game {
 
@@ -67,6 +71,7 @@ nlohmann::json ToTraceJson(const engine::json::Value& v) {
 }
 #endif
 
+#ifndef PRISMHOP_NO_FILES
 engine::FileSystem& Files() {
   return Quillo::fileSystem ? *Quillo::fileSystem : engine::FileSystem::Native();
 }
@@ -159,21 +164,27 @@ std::string CutTornLastLine(engine::FileSystem& fs, const std::string& file) {
   return "cut a torn last line (" + std::to_string(size - keep) + " bytes) off " + file;
 }
 
+#endif
+
 }  // namespace
 
 void Quillo::Awake() {
   // One SDK object is live at a time; the first one keeps the post.
   if (instance) return;
   instance = this;
+#ifndef PRISMHOP_NO_FILES
   if (!sink) CutTornLastLineOnce();
+#endif
 }
 
+#ifndef PRISMHOP_NO_FILES
 void Quillo::CutTornLastLineOnce() {
   const std::string file = FilePath().string();
   if (!checkedFiles_.insert(file).second) return;
   const std::string note = CutTornLastLine(Files(), file);
   if (!note.empty()) engine::World::Current().services().log().Warning("analytics: " + note);
 }
+#endif
 
 void Quillo::OnDestroy() {
   if (instance.get() == this) instance.Reset();
@@ -197,9 +208,11 @@ void Quillo::OnGameFinished(bool levelComplete, float score, const std::string& 
   sdk->Report(std::move(line));
 }
 
+#ifndef PRISMHOP_NO_FILES
 std::filesystem::path Quillo::FilePath() {
   return DataFolder::Get() / kFileName;
 }
+#endif
 
 void Quillo::Report(engine::json::Value line) {
   line["time"] = IsoNow();
@@ -207,7 +220,13 @@ void Quillo::Report(engine::json::Value line) {
   const std::string text = engine::json::Write(line);
 
   std::string failure;
+#ifdef PRISMHOP_NO_FILES
+  // Without files the lines have no home but the one the app gives.
+  const bool kept = sink && sink->Append(text, failure);
+  if (!sink) failure = "no place to keep the lines";
+#else
   const bool kept = sink ? sink->Append(text, failure) : AppendToFile(text, failure);
+#endif
   if (!kept && failure.empty()) failure = "the sink refused the line";
 
   if (kept) {
