@@ -103,7 +103,9 @@ float Bot::LevelEnd() const {
 }
 
 void Bot::MakeOpaque() {
-  SetAlphas(1.f, 1.f);
+  // The label still keeps clear of the ball.
+  const float d = player && playerModel ? playerModel->position().z - ModelZ(player) : 0.f;
+  SetAlphas(1.f, LabelClearance(d));
 }
 
 void Bot::SetAlphas(float body, float label) {
