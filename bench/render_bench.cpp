@@ -162,18 +162,22 @@ void Report(const Options& o, int samples, int racers, double initMs, bool reloa
   PrintCallsByEntry(f, counted);
 }
 
+void PrintUsage(const std::string& error) {
+  std::fprintf(stderr,
+               "render_bench: %s\n"
+               "usage: render_bench [--size WxH] [--dpi D] [--samples N] [--level L] "
+               "[--frames N]\n"
+               "                    [--flat on|off] [--race on|off] [--move-platform on|off]\n",
+               error.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
   std::string error;
   if (!ParseOptions(argc, argv, o, error)) {
-    std::fprintf(stderr,
-                 "render_bench: %s\n"
-                 "usage: render_bench [--size WxH] [--dpi D] [--samples N] [--level L] "
-                 "[--frames N]\n"
-                 "                    [--flat on|off] [--race on|off] [--move-platform on|off]\n",
-                 error.c_str());
+    PrintUsage(error);
     return 2;
   }
   constexpr std::size_t kWarmFrames = 60;
