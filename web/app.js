@@ -350,7 +350,7 @@
   startClaim.then(() => { startClaimed = true; });
 
   // Creating the WebGL context takes a good part of a second on a slow phone: it is done while the
-  // wasm compiles, off the main thread (see instantiateWasm below). The engine asks the canvas for
+  // wasm compiles, off the main thread (see below). The engine asks the canvas for
   // its context later and gets this one, so these are the attributes it asks for
   // (engine/platform/web/WebPlatform.cpp), with multisampling only below two canvas pixels per CSS
   // pixel (engine/gfx/Antialiasing.h).
@@ -368,22 +368,22 @@
 
   // The wasm, compiled as it streams in; the same request as the page's preload, which it takes
   // over. tools/web_site.py writes its hashed name in here.
-  function instantiate(imports) {
+  function compile() {
     const wasm = () => fetch("prismhop.wasm", { credentials: "same-origin" });
-    const fromBytes = () => wasm().then((r) => r.arrayBuffer()).then((b) => WebAssembly.instantiate(b, imports));
-    if (typeof WebAssembly.instantiateStreaming !== "function") return fromBytes();
+    const fromBytes = () => wasm().then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
+    if (typeof WebAssembly.compileStreaming !== "function") return fromBytes();
     // A server that sends the wasm without its MIME type still gets it compiled, from the bytes.
-    return WebAssembly.instantiateStreaming(wasm(), imports).catch(fromBytes);
+    return WebAssembly.compileStreaming(wasm()).catch(fromBytes);
   }
 
   window.Module = {
     canvas: canvas,
-    // The engine script asks for its wasm as it starts: the compile begins at once, and the WebGL
-    // context is made while it runs.
+    // The engine script asks for its wasm as it starts: by then it has been compiling for as long
+    // as the script took to arrive and run.
     instantiateWasm: (imports, receive) => {
-      instantiate(imports).then((r) => receive(r.instance, r.module), (e) =>
-        showMessage("Prism Hop could not load", "The game's files did not arrive. Check the connection and reload. (" + e + ")"));
-      createContext();
+      compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .catch((e) => showMessage("Prism Hop could not load",
+                                  "The game's files did not arrive. Check the connection and reload. (" + e + ")"));
       return {};
     },
     preRun: [() => {
@@ -396,9 +396,12 @@
     onAbort: (what) => showMessage("Prism Hop stopped", String(what)),
   };
 
-  // The engine script has been downloading since the page's <head> asked for it (and the wasm
+  // The wasm compiles off the main thread from now on, and the WebGL context is made meanwhile;
+  // the engine script has been downloading since the page's <head> asked for it (and the wasm
   // with it): this only runs it. tools/web_site.py writes its hashed name in here.
   resize();
+  const compiled = compile();
+  createContext();
   const script = document.createElement("script");
   script.src = "prismhop.js";
   script.async = true;

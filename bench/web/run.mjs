@@ -191,12 +191,20 @@ function siteFile(url, origin) {
   return file.startsWith(site + path.sep) && fs.existsSync(file) && fs.statSync(file).isFile() ? file : null;
 }
 
+// gzip -9 as the gzip program makes it (the payload budget's measure, tools/check-payload.sh):
+// Node's own zlib gives a few hundred bytes more for the same level.
+function gzipSize(file, data) {
+  const gzip = which("gzip");
+  if (!gzip) return zlib.gzipSync(data, { level: 9 }).length;
+  return execFileSync(gzip, ["-9", "-c", file], { maxBuffer: 1 << 28 }).length;
+}
+
 function compressed(files) {
   const brotli = which("brotli");
   const rows = files.map((file) => {
     const data = fs.readFileSync(file);
     return {
-      file: path.relative(site, file), raw: data.length, gzip: zlib.gzipSync(data, { level: 9 }).length,
+      file: path.relative(site, file), raw: data.length, gzip: gzipSize(file, data),
       brotli: brotli ? execFileSync(brotli, ["-q", "11", "-c", file], { maxBuffer: 1 << 28 }).length : null,
     };
   });

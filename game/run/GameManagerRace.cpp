@@ -75,9 +75,11 @@ int GameManager::DORanking(const Ranking* c1, const Ranking* c2) {
 
 void GameManager::ONBOUNCE() {
   if (raceIsDone || !isRaceMode) return;
-  // Hindmost first, foremost last; racers level with each other may come out either way.
-  std::sort(rankings.begin(), rankings.end(),
-            [](const Ranking* a, const Ranking* b) { return DORanking(a, b) < 0; });
+  // Hindmost first, foremost last; racers level with each other may come out either way. Twenty
+  // racers at most, nearly in order from the last count: insertion is the sort for that.
+  for (std::size_t i = 1; i < rankings.size(); ++i)
+    for (std::size_t k = i; k > 0 && DORanking(rankings[k - 1], rankings[k]) > 0; --k)
+      std::swap(rankings[k - 1], rankings[k]);
   bool changed = false;
   const int racers = static_cast<int>(rankings.size());
   for (int i = 0; i < racers; ++i) {
