@@ -109,6 +109,8 @@ struct MeshDraw {
   const Material* material = nullptr;
   std::span<MeshRenderer* const> renderers;  // drawn, in creation order
   bool transparent = false;
+  // An opaque solid none of whose instances is mirrored: its back faces are left out.
+  bool closed = false;
   std::size_t firstInstance = 0;  // into FrameView::instances, one model matrix per renderer
   std::size_t instanceCount = 0;  // the renderers' count
   // The material's id and version as they were when the view was built: the renderer sends a

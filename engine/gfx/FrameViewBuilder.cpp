@@ -178,14 +178,18 @@ void FrameViewBuilder::CollectMeshes(const Camera& camera, const RenderLists& li
   // Every instance of the frame in one list, so they go up in one upload.
   for (const PlannedBatch& p : plan_) {
     const DrawBatch& batch = batches_.batch(p.batch);
-    view_.meshDraws.push_back(DrawOf(batch, p, view_.instances.size()));
+    MeshDraw& draw = view_.meshDraws.emplace_back(DrawOf(batch, p, view_.instances.size()));
+    // A mirrored instance turns its faces inside out: its batch is drawn whole.
+    bool mirrored = false;
     for (const MeshRenderer* r : batch.renderers) {
       Mat4 model = r->transform().localToWorldMatrix();
+      mirrored = mirrored || glm::determinant(glm::mat3(model)) < 0.f;
       // A model matrix's bottom row is (0, 0, 0, 1): its first entry carries how much a
       // transparent renderer fades (see the mesh vertex shader).
       if (p.transparent) model[0][3] = 1.f - r->opacity();
       view_.instances.push_back(model);
     }
+    draw.closed = !p.transparent && batch.mesh.closed() && !mirrored;
   }
 }
 

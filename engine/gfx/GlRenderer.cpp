@@ -167,6 +167,7 @@ const Program& GlRenderer::Impl::Use(Pipeline pipeline) {
   gl.state.SetBlend(s.blend);
   gl.state.SetDepthTest(s.depthTest);
   gl.state.SetDepthMask(s.depthMask);
+  gl.state.SetCullBackFaces(s.cullBackFaces);
   if (!drawnWith.Has(pipeline)) {
     drawnWith.Add(pipeline);
     if (!warmingUp) ++stats.pipelinesFirstUsed;
@@ -227,7 +228,7 @@ void GlRenderer::Impl::DrawMeshes(const FrameView& view) {
     // Transparent after opaque (the plan's order): blended over them, not hiding each other,
     // and over the gradient, which goes in between.
     if (draw.transparent) DrawGradient();
-    const Program& p = Use(PipelineOf(RenderPass::Meshes, draw.transparent));
+    const Program& p = Use(PipelineOf(RenderPass::Meshes, draw.transparent, false, draw.closed));
     if (!frameSent) {
       SendWorld(ProgramKind::Mesh, view);
       SentUniforms& s = SentOf(ProgramKind::Mesh);

@@ -162,9 +162,12 @@ bool GlResources::Init(std::string& error) {
   geometryScratch_.outline.reserve(kMeshOutlineRoom);
   geometryScratch_.normals.reserve(kMeshOutlineRoom);
   geometryScratch_.points.reserve(kMeshOutlineRoom);
-  // Fixed for the renderer's life: nothing is culled (thin shapes show both sides) and a depth
-  // equal to the nearest so far passes.
+  // Fixed for the renderer's life: what culling leaves out when it is on (the solids' faces turn
+  // clockwise on the screen towards the eye, see Mesh::closed), and a depth equal to the nearest
+  // so far passes. Culling itself starts off: thin shapes show both sides.
   glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
   glDepthFunc(GL_LEQUAL);
   initialized = true;  // from here on a failure releases what was made
   if (!LinkPrograms(error)) {

@@ -9,6 +9,7 @@ void GlState::Forget() {
   blendFunction_.Forget();
   depthTest_.Forget();
   depthMask_.Forget();
+  cullBackFaces_.Forget();
   viewport_.Forget();
   clearColor_.Forget();
 }
@@ -48,6 +49,14 @@ void GlState::SetDepthTest(bool on) {
 
 void GlState::SetDepthMask(bool on) {
   if (depthMask_.Changed(on)) glDepthMask(on ? GL_TRUE : GL_FALSE);
+}
+
+void GlState::SetCullBackFaces(bool on) {
+  if (!cullBackFaces_.Changed(on)) return;
+  if (on)
+    glEnable(GL_CULL_FACE);
+  else
+    glDisable(GL_CULL_FACE);
 }
 
 void GlState::SetViewport(const Viewport& v) {

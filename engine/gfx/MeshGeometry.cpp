@@ -59,7 +59,7 @@ struct Builder {
     for (std::size_t i = 0; i < count; ++i) {
       const auto a = static_cast<std::uint16_t>(first + 2 * i);
       const auto b = static_cast<std::uint16_t>(first + 2 * ((i + 1) % count));
-      QuadFace(a, b, static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(a + 1));
+      QuadFace(a, static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(b + 1), b);
     }
   }
 };
@@ -123,8 +123,8 @@ void RoundedTile(Builder& b, const Mesh& m) {
         b.Vertex({p.x, -hy, p.y}, {n[i].x, 0.f, n[i].y});
         b.Vertex({p.x, hy, p.y}, {n[i].x, 0.f, n[i].y});
       }
-      b.QuadFace(first, static_cast<std::uint16_t>(first + 2),
-                 static_cast<std::uint16_t>(first + 3), static_cast<std::uint16_t>(first + 1));
+      b.QuadFace(first, static_cast<std::uint16_t>(first + 1),
+                 static_cast<std::uint16_t>(first + 3), static_cast<std::uint16_t>(first + 2));
     }
   } else {
     RoundedOutline(hx, hz, radius, Clamp(m.segments, 1, 16), pts, normals);

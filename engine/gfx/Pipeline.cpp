@@ -35,7 +35,7 @@ PipelineSet PipelinesOf(const FrameView& view) {
         break;
       case RenderPass::Meshes:
         for (const MeshDraw& d : view.meshDraws)
-          if (d.instanceCount) set.Add(PipelineOf(pass, d.transparent));
+          if (d.instanceCount) set.Add(PipelineOf(pass, d.transparent, false, d.closed));
         break;
       case RenderPass::Trails:
         if (!view.trailVertices.empty()) set.Add(PipelineOf(pass));
@@ -61,16 +61,19 @@ FrameView WarmUpView() {
   v.camera.eye = {0.f, 0.f, -2.f};
   v.fog = {true, {1.f, 8.f, 0.1f, 1.f}, Vec3(0.5f)};
   const Mat4 half = glm::scale(Mat4(1.f), Vec3(0.5f));
-  v.instances = {half, half};
-  // An opaque box, and a see-through one over it; an id no material has.
-  for (const bool transparent : {false, true}) {
+  v.instances = {half, half, half};
+  // An opaque box drawn whole and one without its back faces, and a see-through one over them;
+  // an id no material has.
+  for (int k = 0; k < 3; ++k) {
+    const bool transparent = k == 2;
     MeshDraw d;
     d.mesh = &box;
     d.transparent = transparent;
-    d.firstInstance = transparent ? 1 : 0;
+    d.closed = k == 1;
+    d.firstInstance = static_cast<std::size_t>(k);
     d.instanceCount = 1;
     d.materialId = std::numeric_limits<std::uint64_t>::max();
-    d.materialVersion = transparent ? 2 : 1;
+    d.materialVersion = static_cast<std::uint64_t>(k + 1);
     d.color = {0.8f, 0.3f, 0.3f, transparent ? 0.5f : 1.f};
     d.rim = 0.35f;
     v.meshDraws.push_back(d);

@@ -29,12 +29,15 @@ struct PipelineState {
   // Depth is written where the test passes; with the test off nothing is, whatever the mask.
   bool depthMask = false;
   bool instanced = false;
+  // Faces turned away from the eye are not drawn.
+  bool cullBackFaces = false;
   friend bool operator==(const PipelineState&, const PipelineState&) = default;
 };
 
 enum class Pipeline : std::uint8_t {
   Background,        // the gradient on the far plane, wherever no opaque mesh is
   OpaqueMesh,        // depth-tested and written
+  ClosedMesh,        // the same for solids, their back faces left out
   TransparentMesh,   // blended over the opaque ones, tested but not written
   Trail,             // premultiplied strips, tested against the meshes
   WorldEffect,       // premultiplied quads in the scene, tested against the meshes
@@ -43,7 +46,7 @@ enum class Pipeline : std::uint8_t {
   Screen,            // the HUD
   PlainScreen,       // the same, plain quads only (a full-screen fade, say)
 };
-constexpr std::size_t kPipelineCount = 9;
+constexpr std::size_t kPipelineCount = 10;
 
 constexpr PipelineState StateOf(Pipeline p) {
   using P = ProgramKind;
@@ -56,6 +59,8 @@ constexpr PipelineState StateOf(Pipeline p) {
       return {P::Background, B::Off, true, false, false};
     case Pipeline::OpaqueMesh:
       return {P::Mesh, B::Off, true, true, true};
+    case Pipeline::ClosedMesh:
+      return {P::Mesh, B::Off, true, true, true, true};
     case Pipeline::TransparentMesh:
       return {P::Mesh, B::Alpha, true, false, true};
     case Pipeline::Trail:
@@ -74,14 +79,16 @@ constexpr PipelineState StateOf(Pipeline p) {
 }
 
 // The pipeline of a pass's draws: the mesh pass draws its transparent batches with
-// TransparentMesh and the others with OpaqueMesh; the world effects and the HUD draw their plain
-// runs with their Plain pipelines.
-constexpr Pipeline PipelineOf(RenderPass pass, bool transparent = false, bool plain = false) {
+// TransparentMesh, its closed ones with ClosedMesh and the others with OpaqueMesh; the world
+// effects and the HUD draw their plain runs with their Plain pipelines.
+constexpr Pipeline PipelineOf(RenderPass pass, bool transparent = false, bool plain = false,
+                              bool closed = false) {
   switch (pass) {
     case RenderPass::Background:
       return Pipeline::Background;
     case RenderPass::Meshes:
-      return transparent ? Pipeline::TransparentMesh : Pipeline::OpaqueMesh;
+      if (transparent) return Pipeline::TransparentMesh;
+      return closed ? Pipeline::ClosedMesh : Pipeline::OpaqueMesh;
     case RenderPass::Trails:
       return Pipeline::Trail;
     case RenderPass::WorldEffects:

@@ -40,6 +40,14 @@ struct Mesh {
   static Mesh Rock(const Vec3& size, std::uint32_t seed);
 
   bool empty() const { return kind == MeshKind::None; }
+  // A solid shape, seen from outside only: the faces turned away from the eye are hidden by the
+  // others, so they need not be drawn (the flat disc and quad, and a flat ring, are seen from both
+  // sides). Its faces wind clockwise on the screen when they face the eye.
+  bool closed() const {
+    return kind == MeshKind::Sphere || kind == MeshKind::RoundedTile || kind == MeshKind::Box ||
+           kind == MeshKind::Gem || kind == MeshKind::Rock ||
+           (kind == MeshKind::Ring && size.y > 0.f);
+  }
   // The shape's box in the object's local space.
   Bounds localBounds() const { return {Vec3(0.f), size}; }
   std::size_t Hash() const;

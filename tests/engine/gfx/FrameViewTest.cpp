@@ -179,9 +179,12 @@ TEST_F(FrameViewTest, PassesRunInOrderAndOnlyWhenTheyHaveSomethingToDraw) {
 TEST_F(FrameViewTest, TheWarmUpCoversEveryPipelineAFrameDrawsWith) {
   camera->AddComponent<BackgroundGradient>();
   AddRoundSprite();
+  GameObject& disc = GameObject::Create("disc");
+  disc.transform().SetPosition({0.f, -1.f, 6.f});
+  disc.AddComponent<MeshRenderer>(Mesh::Disc(0.5f), red);
   const FrameView& view = Build();
   // This scene draws with every pipeline there is (the glass pane with the transparent one, the
-  // plain sprite and the badge with the plain ones)...
+  // flat disc with the one for both sides, the plain sprite and the badge with the plain ones)...
   EXPECT_EQ(PipelinesOf(view), PipelineSet::All());
   // ...and the renderer's warm-up frame draws with each of them before the first frame.
   EXPECT_TRUE(PipelinesOf(WarmUpView()).Covers(PipelinesOf(view)));
@@ -235,6 +238,10 @@ TEST_F(FrameViewTest, MeshesAreOneDrawPerMeshAndMaterialOpaqueFirst) {
   const MeshDraw& paneDraw = view.meshDraws[2];
   EXPECT_EQ(paneDraw.material, glass.get());
   EXPECT_TRUE(paneDraw.transparent);
+  // Opaque solids leave their back faces out; see-through ones are drawn whole.
+  EXPECT_TRUE(boxDraw.closed);
+  EXPECT_TRUE(view.meshDraws[1].closed);
+  EXPECT_FALSE(paneDraw.closed);
   EXPECT_FLOAT_EQ(paneDraw.color.w, 0.4f);          // glass keeps its alpha...
   EXPECT_FLOAT_EQ(view.meshDraws[0].color.w, 1.f);  // ...opaque draws never blend
 
@@ -243,6 +250,10 @@ TEST_F(FrameViewTest, MeshesAreOneDrawPerMeshAndMaterialOpaqueFirst) {
   EXPECT_EQ(paneDraw.firstInstance, 4u);
   EXPECT_EQ(view.instances[paneDraw.firstInstance], pane->transform().localToWorldMatrix());
   EXPECT_EQ(view.instances[1], boxes[1]->transform().localToWorldMatrix());
+
+  // A mirrored box turns its batch's faces inside out: that batch is drawn whole.
+  boxes[2]->transform().SetLocalScale({-1.f, 1.f, 1.f});
+  EXPECT_FALSE(Build().meshDraws[0].closed);
 }
 
 TEST_F(FrameViewTest, RenderersThatCannotBeSeenAreLeftOut) {

@@ -1,4 +1,5 @@
-// The procedural meshes: well-formed triangles, unit normals, shapes that fill their box.
+// The procedural meshes: well-formed triangles, unit normals, shapes that fill their box, solids
+// whose faces all wind one way.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,6 +38,17 @@ TEST_P(MeshGeometryShapes, WellFormedAndFillsItsBox) {
   for (int a = 0; a < 3; ++a) {
     EXPECT_NEAR(hi[a], half[a], 0.02f * c.mesh.size[a] + 1e-4f) << "axis " << a;
     EXPECT_NEAR(lo[a], -half[a], 0.02f * c.mesh.size[a] + 1e-4f) << "axis " << a;
+  }
+  // A solid's faces all wind one way round seen from outside (what culling its back faces
+  // relies on): the order of its corners agrees with its normals.
+  if (c.mesh.closed()) {
+    for (std::size_t t = 0; t < g.indices.size(); t += 3) {
+      const MeshVertex& a = g.vertices[g.indices[t]];
+      const Vec3 turn = glm::cross(g.vertices[g.indices[t + 1]].position - a.position,
+                                   g.vertices[g.indices[t + 2]].position - a.position);
+      if (glm::length(turn) < 1e-7f) continue;  // a sliver at a pole
+      EXPECT_GT(glm::dot(turn, a.normal), 0.f) << "triangle " << t / 3;
+    }
   }
   if (c.convex) {
     for (std::size_t t = 0; t < g.indices.size(); t += 3) {

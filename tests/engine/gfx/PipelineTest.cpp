@@ -15,17 +15,18 @@ namespace {
 TEST(Pipeline, EachPassBlendsAndUsesDepthAsItsDrawsNeed) {
   const struct {
     Pipeline pipeline;
-    bool blends, testsDepth, writesDepth;
+    bool blends, testsDepth, writesDepth, culls;
   } cases[] = {
-      {Pipeline::Background, false, true, false},  // on the far plane, where no opaque mesh is
-      {Pipeline::OpaqueMesh, false, true, true},
-      {Pipeline::TransparentMesh, true, true, false},  // glass does not hide what is behind it
-      {Pipeline::Trail, true, true, false},            // the ball hides the trail behind it...
-      {Pipeline::WorldEffect, true, true, false},      // ...and the particles
-      {Pipeline::PlainWorldEffect, true, true, false},
-      {Pipeline::WorldLabel, true, false, false},  // captions read over what they stand in
-      {Pipeline::Screen, true, false, false},
-      {Pipeline::PlainScreen, true, false, false},
+      {Pipeline::Background, false, true, false, false},      // on the far plane, where no mesh is
+      {Pipeline::OpaqueMesh, false, true, true, false},       // thin shapes show both sides...
+      {Pipeline::ClosedMesh, false, true, true, true},        // ...solids only their front
+      {Pipeline::TransparentMesh, true, true, false, false},  // glass hides nothing behind it
+      {Pipeline::Trail, true, true, false, false},        // the ball hides the trail behind it...
+      {Pipeline::WorldEffect, true, true, false, false},  // ...and the particles
+      {Pipeline::PlainWorldEffect, true, true, false, false},
+      {Pipeline::WorldLabel, true, false, false, false},  // captions read over what they stand in
+      {Pipeline::Screen, true, false, false, false},
+      {Pipeline::PlainScreen, true, false, false, false},
   };
   static_assert(std::size(cases) == kPipelineCount);
   for (const auto& c : cases) {
@@ -34,12 +35,15 @@ TEST(Pipeline, EachPassBlendsAndUsesDepthAsItsDrawsNeed) {
     EXPECT_EQ(s.blend != BlendMode::Off, c.blends);
     EXPECT_EQ(s.depthTest, c.testsDepth);
     EXPECT_EQ(s.depthTest && s.depthMask, c.writesDepth);
+    EXPECT_EQ(s.cullBackFaces, c.culls);
   }
   // Meshes blend straight alpha (the framebuffer's alpha kept); effects are premultiplied.
   EXPECT_EQ(StateOf(Pipeline::TransparentMesh).blend, BlendMode::Alpha);
   EXPECT_EQ(StateOf(Pipeline::WorldEffect).blend, BlendMode::Premultiplied);
   EXPECT_EQ(PipelineOf(RenderPass::Meshes, true), Pipeline::TransparentMesh);
   EXPECT_EQ(PipelineOf(RenderPass::Meshes, false), Pipeline::OpaqueMesh);
+  EXPECT_EQ(PipelineOf(RenderPass::Meshes, false, false, true), Pipeline::ClosedMesh);
+  EXPECT_EQ(PipelineOf(RenderPass::Meshes, true, false, true), Pipeline::TransparentMesh);
   // A plain run differs from the others by its program alone.
   for (const RenderPass pass : {RenderPass::WorldEffects, RenderPass::Screen}) {
     PipelineState plain = StateOf(PipelineOf(pass, false, true));

@@ -152,8 +152,11 @@ TEST_F(RendererSmoke, RenderersSharingATransparentMaterialFadeOnTheirOwnInOneDra
 }
 
 TEST_F(RendererSmoke, NoFrameDrawsWithAPipelineTheWarmUpLeftOut) {
-  // Besides the gradient, the boxes and the HUD's badge: a pane of glass, a trail, two sprites, a
-  // caption, a HUD label.
+  // Besides the gradient, the boxes and the HUD's badge: a flat disc (seen from both sides), a
+  // pane of glass, a trail, two sprites, a caption, a HUD label.
+  GameObject& disc = GameObject::Create("disc");
+  disc.transform().SetPosition({0.f, -1.f, 5.f});
+  disc.AddComponent<MeshRenderer>(Mesh::Disc(0.5f), green);
   auto glass = Material::Create("glass", {0.5f, 0.8f, 1.f, 0.4f});
   glass->SetTransparent(true);
   GameObject& pane = GameObject::Create("pane");
