@@ -48,9 +48,10 @@ constexpr float kMarkBoostDelay = 1.7f;
 constexpr float kFarFadeStart = 51.2f;
 constexpr float kFarGone = 52.29f;
 constexpr float kNearFadeSpan = 6.f;
-// A bot's label clears the ball's surroundings: gone within this many units of it, back over the
-// next ramp; and far ahead it fades out over the last ramp before the second distance.
-constexpr float kClearOfBall = 3.f;
+// A bot's label clears the ball's surroundings: gone within this many units of it (a row and a
+// half: a hop lifts the ball on the screen into the labels of the row ahead), back over the next
+// ramp; and far ahead it fades out over the last ramp before the second distance.
+constexpr float kClearOfBall = 6.f;
 constexpr float kClearanceRamp = 1.5f;
 constexpr float kFarLabelsGone = 40.f;
 constexpr float kFarLabelsRamp = 12.f;

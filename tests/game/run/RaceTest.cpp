@@ -48,6 +48,11 @@ TEST(RaceRules, ABotFadesByItsDistanceAheadOfTheBall) {
     EXPECT_NEAR(f.body, c.body, 1e-5f) << c.ahead;
     EXPECT_NEAR(f.label, c.label, 1e-5f) << c.ahead;
   }
+  // On top of that a label keeps clear of the ball and its next rows, and of the far pack.
+  const std::pair<float, float> clear[] = {{-8.f, 1.f}, {-3.f, 0.f}, {0.f, 0.f},   {4.f, 0.f},
+                                           {7.5f, 1.f}, {28.f, 1.f}, {34.f, 0.5f}, {45.f, 0.f}};
+  for (const auto& [ahead, left] : clear)
+    EXPECT_NEAR(Bot::LabelClearance(ahead), left, 1e-5f) << ahead;
 }
 
 class RaceTest : public testing::RunFixture {
