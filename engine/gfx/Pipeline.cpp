@@ -64,16 +64,16 @@ FrameView WarmUpView() {
   v.instances = {half, half, half};
   // An opaque box drawn whole and one without its back faces, and a see-through one over them;
   // an id no material has.
-  for (int k = 0; k < 3; ++k) {
+  for (std::size_t k = 0; k < 3; ++k) {
     const bool transparent = k == 2;
     MeshDraw d;
     d.mesh = &box;
     d.transparent = transparent;
     d.closed = k == 1;
-    d.firstInstance = static_cast<std::size_t>(k);
+    d.firstInstance = k;
     d.instanceCount = 1;
     d.materialId = std::numeric_limits<std::uint64_t>::max();
-    d.materialVersion = static_cast<std::uint64_t>(k + 1);
+    d.materialVersion = k + 1;
     d.color = {0.8f, 0.3f, 0.3f, transparent ? 0.5f : 1.f};
     d.rim = 0.35f;
     v.meshDraws.push_back(d);
