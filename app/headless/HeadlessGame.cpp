@@ -118,6 +118,7 @@ int HeadlessGame::Run(std::ostream& out, std::ostream& err) {
   sessionOptions.dataFolder = options_.dataDir.empty() ? game::DataFolder::Default()
                                                        : std::filesystem::path(options_.dataDir);
   sessionOptions.startLevel = options_.level;
+  sessionOptions.colorCues = options_.colorCues;
   sessionOptions.autopilot = options_.autopilot;
   sessionOptions.variant = options_.variant;
   sessionOptions.followRuns = true;

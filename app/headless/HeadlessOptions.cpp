@@ -4,10 +4,24 @@
 
 namespace prismhop {
 
+namespace {
+
+void ReadOnOff(ArgReader& in, std::optional<bool>& out) {
+  std::string v;
+  if (!in.Value(v)) return;
+  if (v == "on" || v == "off")
+    out = v == "on";
+  else
+    in.Fail(in.option() + " wants on or off, not \"" + v + "\"");
+}
+
+}  // namespace
+
 const char* HeadlessUsage() {
   return "usage: play --headless [--runs N | --levels N] [--seed S] [--level L] [--data-dir DIR]\n"
          "                       [--autopilot safe|perfect|human|random] [--trace FILE]\n"
          "                       [--flat on|off] [--race on|off] [--move-platform on|off]\n"
+         "                       [--cues on|off]\n"
          "  --runs N       play exactly N runs\n"
          "  --levels N     play until N levels were completed (a failed run replays its level)\n"
          "  --seed S       seed of every random draw (default 1)\n"
@@ -19,6 +33,8 @@ const char* HeadlessUsage() {
          "  --flat, --race, --move-platform on|off\n"
          "                 the variant's switches (default: the build's, flat on, the others "
          "off)\n"
+         "  --cues on|off  each game colour's shape on the pieces and the ball (default: the "
+         "stored choice, which this leaves as it is)\n"
          "Without --runs or --levels one level is played.\n";
 }
 
@@ -42,6 +58,8 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
       in.Value(o.tracePath);
     } else if (in.Is("--autopilot")) {
       in.Autopilot(o.autopilot);
+    } else if (in.Is("--cues")) {
+      ReadOnOff(in, o.colorCues);
     } else {
       in.Unknown();
     }

@@ -20,6 +20,8 @@ struct HeadlessOptions {
   AutopilotKind autopilot = AutopilotKind::Safe;
   std::string tracePath;  // --trace FILE
   game::Variant variant;  // --flat, --race, --move-platform
+  // --cues on|off: the colour cues for this run of the program, whatever the stored choice.
+  std::optional<bool> colorCues;
 };
 
 // Parses argv (without the program name). On a bad command line returns nothing and sets error

@@ -70,6 +70,7 @@ int NativeGame::Run(std::ostream& out, std::ostream& err) {
   else
     session.dataFolder = options_.offscreen() ? ScreenshotFolder(temporary) : UserDataFolder();
   session.startLevel = options_.level;
+  session.colorCues = options_.colorCues;
   session.autopilot = options_.autopilot;
   session.variant = options_.variant;
   if (options_.offscreen()) return OffscreenHost(options_).Run(std::move(session), out, err);

@@ -20,6 +20,15 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
+void ReadOnOff(ArgReader& in, std::optional<bool>& out) {
+  std::string v;
+  if (!in.Value(v)) return;
+  if (v == "on" || v == "off")
+    out = v == "on";
+  else
+    in.Fail(in.option() + " wants on or off, not \"" + v + "\"");
+}
+
 }  // namespace
 
 const char* NativeUsage() {
@@ -28,6 +37,7 @@ const char* NativeUsage() {
          "       play --screenshot FILE [--frames N] [--autopilot K] [--level L] [--seed S]\n"
          "            [--size WxH]\n"
          "  both also take [--flat on|off] [--race on|off] [--move-platform on|off]\n"
+         "            [--cues on|off]\n"
          "  --screenshot FILE  play offscreen and write the last frame as a PNG\n"
          "  --frames N         stop after N frames (a screenshot's default: 240, 4 s of play)\n"
          "  --autopilot K      safe, perfect, human or random: a fake finger plays\n"
@@ -40,7 +50,9 @@ const char* NativeUsage() {
          "  --hidden           never show the window\n"
          "  --flat, --race, --move-platform on|off\n"
          "                     the variant's switches (default: the build's, flat on, the "
-         "others off)\n";
+         "others off)\n"
+         "  --cues on|off      each game colour's shape on the pieces and the ball (default: "
+         "the stored choice, which this leaves as it is)\n";
 }
 
 std::optional<NativeOptions> ParseNativeOptions(const std::vector<std::string>& args,
@@ -74,6 +86,8 @@ std::optional<NativeOptions> ParseNativeOptions(const std::vector<std::string>& 
       in.Value(o.capturePath);
     } else if (in.Is("--hidden")) {
       o.hidden = true;
+    } else if (in.Is("--cues")) {
+      ReadOnOff(in, o.colorCues);
     } else if (in.VariantSwitch(o.variant)) {
       continue;
     } else {

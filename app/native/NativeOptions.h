@@ -33,6 +33,8 @@ struct NativeOptions {
   game::Variant variant;  // --flat, --race, --move-platform
   std::string dataDir;    // --data-dir DIR (default: SDL's folder for the user; offscreen: a
                           // temporary folder, so a screenshot never touches the player's progress)
+  // --cues on|off: the colour cues for this run of the program, whatever the stored choice.
+  std::optional<bool> colorCues;
 
   bool offscreen() const { return !screenshotPath.empty(); }
 };

@@ -19,6 +19,7 @@
 #include "game/persistence/ProgressKeys.h"
 #include "game/run/GameManager.h"
 #include "game/scene/GameScene.h"
+#include "game/scoring/ColorCues.h"
 #include "game/track/PoolManager.h"
 #include "game/ui/MenuManager.h"
 
@@ -112,6 +113,7 @@ bool GameSession::Start(std::string& error) {
     if (options_.seed) r["seed"] = *options_.seed;
     return r;
   });
+  game::ColorCues::UseStartValue(world_->services().prefs(), options_.colorCues);
   game::GameScene::Load();
   reloaded_ = false;
   BeginRun();
@@ -222,6 +224,12 @@ Snapshot GameSession::TakeSnapshot() const {
   s.swiping = w.gestures().isSwiping();
   s.autopilot = autopilot_ ? ToString(autopilot_->kind()) : "";
   s.hapticsPlayed = w.services().haptics().total();
+  const engine::Audio& audio = w.services().audio();
+  s.soundRunning = audio.running();
+  s.soundMuted = audio.muted();
+  s.soundsPlayed = audio.playedCount();
+  s.lastSound = std::string(audio.lastPlayed());
+  s.colorCues = game::ColorCues::enabled();
   s.storage = w.services().prefs().backend().description();
   return s;
 }

@@ -55,6 +55,9 @@ struct SessionOptions {
   std::optional<std::filesystem::path> dataFolder;
   // Stored as the level to play before the first run.
   std::optional<int> startLevel;
+  // The colour-cue switch the program was given (--cues); without one the stored choice decides.
+  // Either way nothing is stored.
+  std::optional<bool> colorCues;
   std::optional<AutopilotKind> autopilot;
   // Follows each run's judgements, so run reports say how it ended; every record also goes to
   // traceSink when one is given. Off, nothing of the trace is even built.

@@ -60,6 +60,14 @@ struct Snapshot {
   bool swiping = false;
   std::string autopilot;  // its name, empty without one
   int hapticsPlayed = 0;
+  // Sound: the device pulling frames (after the first touch, not hidden), the player's mute, the
+  // sounds started so far and the last one's name.
+  bool soundRunning = false;
+  bool soundMuted = false;
+  int soundsPlayed = 0;
+  std::string lastSound;
+  // Each game colour also shows its shape.
+  bool colorCues = false;
   std::string storage;  // where the progress is kept
 };
 

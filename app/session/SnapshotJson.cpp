@@ -71,6 +71,11 @@ Value ToJson(const Snapshot& s) {
   j["swiping"] = s.swiping;
   j["autopilot"] = s.autopilot;
   j["hapticsPlayed"] = s.hapticsPlayed;
+  j["sound"] = Value::Object{{"running", s.soundRunning},
+                             {"muted", s.soundMuted},
+                             {"played", s.soundsPlayed},
+                             {"last", s.lastSound}};
+  j["colorCues"] = s.colorCues;
   j["storage"] = s.storage;
   return j;
 }

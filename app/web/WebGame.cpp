@@ -1,6 +1,7 @@
 #include "app/web/WebGame.h"
 
 #include "app/session/SnapshotJson.h"
+#include "engine/platform/web/WebAudio.h"
 #include "engine/platform/web/WebNotifications.h"
 #include "engine/services/Services.h"
 #include "game/persistence/Util.h"
@@ -26,6 +27,8 @@ WebGame::WebGame(const std::string& autopilot, const game::Variant& variant)
                            kAutopilotNames);
   services.SetPrefsBackend(MakePrefsBackend());
   services.SetNotifications(std::make_unique<engine::WebNotifications>());
+  // Before the scene loads its sounds, which are rendered at the backend's rate.
+  services.audio().UseBackend<engine::WebAudio>();
   game::Quillo::sink = analytics_;
   session_.world().SetRenderer([this] { Draw(); });
 }

@@ -1,7 +1,7 @@
 // WebGame: the browser build — the game session on the browser backend (engine::WebPlatform),
-// drawn with the GL renderer on the page's canvas, its progress in localStorage and its analytics
-// in a log of their own. The game may be open in several tabs that share one store; the page lets
-// one of them play at a time (SetOwnsPlay).
+// drawn with the GL renderer on the page's canvas, its sound through the page's AudioContext, its
+// progress in localStorage and its analytics in a log of their own. The game may be open in several
+// tabs that share one store; the page lets one of them play at a time (SetOwnsPlay).
 #pragma once
 
 #include <memory>

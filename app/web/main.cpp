@@ -11,6 +11,7 @@
 #include "app/web/WebGame.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "game/run/Variant.h"
+#include "game/scoring/ColorCues.h"
 
 namespace {
 
@@ -104,18 +105,33 @@ bool VariantFromQuery(game::Variant& variant, std::string& error) {
   return true;
 }
 
+// ?cues=0|1: the colour cues for this visit, whatever the stored choice (which it leaves alone).
+bool CuesFromQuery(std::optional<bool>& cues, std::string& error) {
+  const std::optional<std::string> value = QueryParam("cues");
+  if (!value) return true;
+  if (*value == "0" || *value == "1") {
+    cues = *value == "1";
+    return true;
+  }
+  error = "the address asks for cues=" + *value + ", but cues takes 0 (off) or 1 (on)";
+  return false;
+}
+
 }  // namespace
 
 int main() {
   game::Variant variant;
+  std::optional<bool> cues;
   std::string error;
-  if (!VariantFromQuery(variant, error)) {
+  if (!VariantFromQuery(variant, error) || !CuesFromQuery(cues, error)) {
     engine::WebPlatform::PageEvent("error", error.c_str());
     return 1;
   }
   // The app lives as long as the page: the loop keeps running after main returns.
   app = new prismhop::WebGame(QueryParam("autopilot").value_or(""), variant);
   if (!app->Start()) return 1;
+  // Over the stored choice the start read, before the first frame is drawn.
+  if (cues) game::ColorCues::SetEnabled(*cues);
   prismhop_ready();
   return 0;
 }

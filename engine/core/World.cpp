@@ -1,6 +1,5 @@
 #include "engine/core/World.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "engine/input/GestureSource.h"
@@ -8,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/ErrorLine.h"
 #include "engine/services/Services.h"
 #include "engine/tween/TweenManager.h"
 
@@ -19,7 +19,7 @@ World* gCurrent = nullptr;
 
 World& World::Current() {
   if (!gCurrent) {
-    std::fputs("engine: no World exists\n", stderr);
+    WriteErrorLine("engine: no World exists");
     std::abort();
   }
   return *gCurrent;
@@ -31,7 +31,7 @@ bool World::Exists() {
 
 World::World() {
   if (gCurrent) {
-    std::fputs("engine: a second World was created while one exists\n", stderr);
+    WriteErrorLine("engine: a second World was created while one exists");
     std::abort();
   }
   gCurrent = this;

@@ -10,6 +10,7 @@
 #include "engine/gfx/FrameView.h"
 #include "engine/gfx/TrailStrip.h"
 #include "engine/math/Math.h"
+#include "engine/render/HudLayout.h"
 #include "engine/render/ScreenMetrics.h"
 
 namespace engine {
@@ -71,7 +72,7 @@ class FrameViewBuilder {
   TrailStripBuilder trailStrip_;
   std::vector<TrailKnot> trailKnots_;
   std::vector<UiElement> uiElements_;  // in creation order, images and labels interleaved
-  Vec2 uiReference_{1080.f, 1920.f};
+  Vec2 uiReference_ = kDefaultUiReference;
 };
 
 }  // namespace engine::gfx

@@ -10,6 +10,7 @@
 #include "engine/gfx/QuadLayout.h"
 #include "engine/render/CanvasGroup.h"
 #include "engine/render/Glow.h"
+#include "engine/render/HudLayout.h"
 #include "engine/render/Image.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/RectTransform.h"
@@ -22,18 +23,6 @@
 
 namespace engine::gfx {
 namespace {
-
-// The platform's screen metrics laid out for the viewport actually drawn, keeping the platform's
-// insets in proportion.
-ScreenMetrics ViewportMetrics(const Screen& screen, const Vec2& uiReference, const Vec2& size) {
-  ScreenMetrics metrics = ScreenMetrics::FromScreen(screen, uiReference);
-  const float sx = size.x / metrics.size.x, sy = size.y / metrics.size.y;
-  metrics.size = size;
-  metrics.insetLeft *= sx, metrics.insetRight *= sx;
-  metrics.insetTop *= sy, metrics.insetBottom *= sy;
-  metrics.uiScale = ScreenMetrics::ScaleForReference(metrics.size, uiReference);
-  return metrics;
-}
 
 // The element's rect with its transform's scale and z rotation applied about the pivot.
 Basis ElementBasis(const Transform& t, const Rect& rect, const Vec2& pivotFraction) {

@@ -198,6 +198,12 @@ QuadShape SpriteShape(const std::string& name) {
   if (name == "swipe_arrows") return QuadShape::Arrows;
   if (name == "perfect") return QuadShape::Perfect;
   if (name == "gem") return QuadShape::Gem;
+  if (name == "cue_circle") return kCueCircleShape;
+  if (name == "cue_triangle") return kCueTriangleShape;
+  if (name == "cue_square") return kCueSquareShape;
+  if (name == "speaker") return kSpeakerShape;
+  if (name == "speaker_off") return kSpeakerOffShape;
+  if (name == "cues") return kCuesShape;
   return QuadShape::Rect;
 }
 
@@ -237,13 +243,25 @@ QuadInstance SpriteQuad(const SpriteRenderer& s) {
   const Transform& t = s.transform();
   const Vec3 scale = t.lossyScale();
   const Color tint = s.color();
-  const Color m = s.sharedMaterial()->color();
+  const Material& material = *s.sharedMaterial();
+  const Color m = material.color();
   const Vec2 size = s.size() * Vec2(scale);
-  return Quad(t.position(), t.right() * (size.x * (s.flipX() ? -1.f : 1.f)),
-              t.up() * (size.y * (s.flipY() ? -1.f : 1.f)),
-              {tint.r * m.r, tint.g * m.g, tint.b * m.b, tint.a * m.a},
-              {static_cast<float>(SpriteShape(s.sprite())), 1.f, 0.f,
-               std::abs(size.x) / std::max(std::abs(size.y), 1e-6f)});
+  const Vec3 right = t.right() * (s.flipX() ? -1.f : 1.f);
+  const Vec3 up = t.up() * (s.flipY() ? -1.f : 1.f);
+  const Color color{tint.r * m.r, tint.g * m.g, tint.b * m.b, tint.a * m.a};
+  QuadInstance q = Quad(t.position(), right * size.x, up * size.y, color,
+                        {static_cast<float>(SpriteShape(s.sprite())), 1.f, 0.f,
+                         std::abs(size.x) / std::max(std::abs(size.y), 1e-6f)});
+  // A band that keeps the shape legible on whatever lies under it (the colour cues).
+  if (material.HasProperty("_OutlineColor")) {
+    const Color edge = material.GetColor("_OutlineColor");
+    const float width =
+        material.GetFloat("_OutlineWidth") * std::min(std::abs(size.x), std::abs(size.y));
+    if (width > 0.f && edge.a > 0.f)
+      AddOutline(q, Basis{t.position(), right, up}, Rect(0.f, 0.f, size.x, size.y),
+                 edge.WithAlpha(edge.a * color.a), width);
+  }
+  return q;
 }
 
 QuadInstance ParticleQuad(const Vec3& center, float size, const Color& color,

@@ -26,6 +26,16 @@ struct Basis {
   Vec3 At(float x, float y) const { return origin + right * x + up * y; }
 };
 
+// The quad program's shapes beyond QuadShape's own, numbered on from them: the colour cues of the
+// three game colours ("cue_circle", "cue_triangle", "cue_square"), and the HUD's icons for the
+// sound switch ("speaker", "speaker_off") and the colour-cue switch ("cues").
+inline constexpr QuadShape kCueCircleShape{10};
+inline constexpr QuadShape kCueTriangleShape{11};
+inline constexpr QuadShape kCueSquareShape{12};
+inline constexpr QuadShape kSpeakerShape{13};
+inline constexpr QuadShape kSpeakerOffShape{14};
+inline constexpr QuadShape kCuesShape{15};
+
 // The shape a sprite name draws; "white", empty and unknown names draw a plain rectangle.
 QuadShape SpriteShape(const std::string& name);
 
@@ -37,7 +47,8 @@ void AppendText(std::vector<QuadInstance>& out, const TextLabel& label, const Ba
 // screen (0: none).
 void AppendImage(std::vector<QuadInstance>& out, const Image& image, const Basis& basis,
                  const Rect& rect, const Color& color, const Color& outline, float outlinePixels);
-// A sprite in its object's xy plane.
+// A sprite in its object's xy plane. A material with "_OutlineColor" puts a band of that colour
+// around the shape, "_OutlineWidth" of the sprite's shorter side wide (outside its size).
 QuadInstance SpriteQuad(const SpriteRenderer& sprite);
 // A camera-facing soft disc.
 QuadInstance ParticleQuad(const Vec3& center, float size, const Color& color,

@@ -250,6 +250,52 @@ float Perfect(vec2 p) {
   return min(ring, star * 0.5);
 }
 
+// The colour cues: three silhouettes that stay apart when seen flat on a tile from behind, small
+// and at a slant. The triangle is the widest, as its corners take the least room.
+float CueTriangle(vec2 p) {
+  p.x = abs(p.x) - 0.46;
+  p.y += 0.3984;  // its box centred: a third of its height below the centroid, plus a sixth
+  if (p.x + 1.7320508 * p.y > 0.0) p = vec2(p.x - 1.7320508 * p.y, -1.7320508 * p.x - p.y) * 0.5;
+  p.x -= clamp(p.x, -0.92, 0.0);
+  return -length(p) * sign(p.y) - 0.04;
+}
+float CueShape(int shape, vec2 p) {
+  if (shape == 10) return length(p) - 0.46;
+  if (shape == 11) return CueTriangle(p);
+  return Box(p, vec2(0.4), 0.07);
+}
+// A trapezoid about the y axis: half width r1 at y = -h, r2 at y = h (exact, so that its
+// outline keeps its width at the sharp corners).
+float Trapezoid(vec2 p, float r1, float r2, float h) {
+  vec2 k1 = vec2(r2, h), k2 = vec2(r2 - r1, 2.0 * h);
+  p.x = abs(p.x);
+  vec2 ca = vec2(p.x - min(p.x, p.y < 0.0 ? r1 : r2), abs(p.y) - h);
+  vec2 cb = p - k1 + k2 * clamp(dot(k1 - p, k2) / dot(k2, k2), 0.0, 1.0);
+  float s = cb.x < 0.0 && ca.y < 0.0 ? -1.0 : 1.0;
+  return s * sqrt(min(dot(ca, ca), dot(cb, cb)));
+}
+// One sound wave: an arc about the cone's mouth, a quarter turn wide.
+float Wave(vec2 p, float r) {
+  vec2 q = vec2(abs(p.y), p.x + 0.02);
+  return (q.x > q.y ? length(q - 0.7071 * r) : abs(length(q) - r)) - 0.045;
+}
+// A loudspeaker facing right, its magnet and its cone (the mouth at x -0.02), and two sound waves
+// or, muted, a cross where they would be.
+float Speaker(vec2 p, bool muted) {
+  float magnet = Box(p - vec2(-0.3, 0.0), vec2(0.08, 0.11), 0.03);
+  float cone = Trapezoid(vec2(p.y, p.x + 0.12), 0.1, 0.28, 0.09) - 0.015;
+  float sound = muted ? Segment(abs(p - vec2(0.23, 0.0)), vec2(0.0), vec2(0.12)) - 0.045
+                      : min(Wave(p, 0.2), Wave(p, 0.34));
+  return min(min(magnet, cone), sound);
+}
+// The colour-cue switch: the three cue shapes in a cluster, the triangle on top.
+float Cues(vec2 p) {
+  float triangle = CueShape(11, (p - vec2(0.0, 0.23)) / 0.4);
+  float circle = CueShape(10, (p + vec2(0.24, 0.19)) / 0.4);
+  float square = CueShape(12, (p - vec2(0.24, -0.19)) / 0.4);
+  return min(triangle, min(circle, square)) * 0.4;
+}
+
 // A soft disc (shape 1), or a halo (shape 2) with its hole: coverage by the distance from the
 // middle.
 float SoftCover(int shape, vec2 p) {
@@ -330,6 +376,14 @@ void main() {
     d = Perfect(q / unit) * unit;
   } else if (shape == 9) {
     d = Gem(q / unit) * unit;
+  } else if (shape >= 10 && shape <= 12) {
+    // A cue fills its quad, band and all, and stretches with it: a cue made longer down the track
+    // than across it looks even from the camera's slant.
+    d = CueShape(shape, p) + band;
+  } else if (shape == 13 || shape == 14) {
+    d = Speaker(q / unit, shape == 14) * unit;
+  } else if (shape == 15) {
+    d = Cues(q / unit) * unit;
   }
   if (d < 1e2) a = Cover(d);
 

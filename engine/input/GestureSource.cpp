@@ -1,5 +1,6 @@
 #include "engine/input/GestureSource.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -22,6 +23,21 @@ void GestureSource::Feed(TouchPhase phase, int fingerId, Vec2 screenPosition) {
   queue_.push_back({phase, fingerId, finite ? screenPosition : Vec2(0.f), finite});
 }
 
+void GestureSource::FeedKey(char key) {
+  keys_.push_back(key);
+}
+
+void GestureSource::AddTarget(TouchTarget& target) {
+  if (std::find(targets_.begin(), targets_.end(), &target) == targets_.end())
+    targets_.push_back(&target);
+}
+
+void GestureSource::RemoveTarget(const TouchTarget& target) {
+  const auto at = std::find(targets_.begin(), targets_.end(), &target);
+  if (at != targets_.end()) targets_.erase(at);
+  if (pressTarget_ == &target) pressTarget_ = nullptr;
+}
+
 void GestureSource::Process(double realtimeSinceStartup) {
   if (processing_) return;  // a handler calling back in: its input waits for the next frame
   processing_ = true;
@@ -31,10 +47,63 @@ void GestureSource::Process(double realtimeSinceStartup) {
   for (const RawTouch& raw : working_) Handle(raw);
   FlushMovement();
   working_.clear();
+  HandleKeys();
   processing_ = false;
 }
 
+TouchTarget* GestureSource::TargetAt(Vec2 position) const {
+  for (auto it = targets_.rbegin(); it != targets_.rend(); ++it)
+    if ((*it)->ClaimsTouch(position)) return *it;
+  return nullptr;
+}
+
+void GestureSource::HandleKeys() {
+  workingKeys_.clear();
+  workingKeys_.swap(keys_);
+  for (const char key : workingKeys_) {
+    // Found first, pressed after: pressing may add or remove targets.
+    TouchTarget* target = nullptr;
+    for (auto it = targets_.rbegin(); it != targets_.rend() && !target; ++it)
+      if ((*it)->ClaimsKey(key)) target = *it;
+    if (target) target->PressKey(key);
+  }
+  workingKeys_.clear();
+}
+
+bool GestureSource::HandlePress(const RawTouch& raw) {
+  if (pressing_ && raw.fingerId == pressFinger_) {
+    if (raw.phase != TouchPhase::Began) {
+      // A cancel's position means nothing; the target hears of the last good one.
+      if (raw.phase != TouchPhase::Cancelled && raw.hasPosition) pressLast_ = raw.position;
+      if (raw.phase != TouchPhase::Moved) EndPress(raw.phase == TouchPhase::Cancelled);
+      return true;
+    }
+    EndPress(true);  // the platform lost its lift: that contact is over, this one is new
+  }
+  if (raw.phase != TouchPhase::Began) return false;
+  TouchTarget* target = TargetAt(raw.position);
+  if (!target) return false;
+  if (touching_ && raw.fingerId == finger_) {  // the driver's lift was lost: its swipe is over
+    FlushMovement();
+    End();
+  }
+  if (pressing_) return true;  // one finger on a target at a time; this one is nobody's
+  pressing_ = true;
+  pressFinger_ = raw.fingerId;
+  pressTarget_ = target;
+  pressLast_ = raw.position;
+  return true;
+}
+
+void GestureSource::EndPress(bool cancelled) {
+  pressing_ = false;
+  TouchTarget* target = pressTarget_;
+  pressTarget_ = nullptr;
+  if (target) target->ReleaseTouch(pressLast_, cancelled);
+}
+
 void GestureSource::Handle(const RawTouch& raw) {
+  if (HandlePress(raw)) return;
   const bool driver = touching_ && raw.fingerId == finger_;
   switch (raw.phase) {
     case TouchPhase::Began:

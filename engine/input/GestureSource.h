@@ -21,6 +21,11 @@
 //  - Began/Moved reports with a non-finite coordinate are dropped. A lift or cancel with a
 //    non-finite coordinate still ends the touch, at the last good position.
 //  - A second Began of the driving finger (the platform lost its lift) ends the old touch first.
+// Touch targets (buttons on the HUD) come first: a finger that goes down on one — while no other
+// finger is down on a target — belongs to that target for its whole contact, whether or not
+// another finger drives. It raises no gesture report at all, however far it moves, and does not
+// take the driver's place; its lift (or cancel) goes to the target. A finger that goes down on a
+// target while another finger holds one is ignored for its whole contact.
 // Handlers are engine Events: add/remove by (receiver, operation); a handler removed during a
 // report is still called for that report.
 #pragma once
@@ -28,6 +33,7 @@
 #include <vector>
 
 #include "engine/event/Event.h"
+#include "engine/input/TouchTarget.h"
 #include "engine/math/Math.h"
 
 namespace engine {
@@ -64,6 +70,15 @@ class GestureSource {
   float swipeThreshold() const { return swipeThreshold_; }
   void SetSwipeThreshold(float pixels);
 
+  // Touch targets ask before a touch starts; the one added last asks first (it is drawn on top).
+  // A target must be removed before it goes; one removed while a finger holds it leaves the
+  // finger to nobody until it lifts.
+  void AddTarget(TouchTarget& target);
+  void RemoveTarget(const TouchTarget& target);
+  // A key typed on a keyboard, as its lower-case character: in the next Process it goes to the
+  // first target that claims it (a button's shortcut), or nowhere.
+  void FeedKey(char key);
+
   // State as of the last report processed.
   bool isTouching() const { return touching_; }
   bool isSwiping() const { return swiping_; }
@@ -78,6 +93,8 @@ class GestureSource {
   double swipeStartTime() const { return swipeStartTime_; }
   // Raw reports waiting for the next Process.
   std::size_t pendingCount() const { return queue_.size(); }
+  // A finger is down on a touch target.
+  bool isPressingTarget() const { return pressing_; }
 
  private:
   struct RawTouch {
@@ -88,6 +105,11 @@ class GestureSource {
   };
 
   void Handle(const RawTouch& raw);
+  // The claim step: true when the report is a target's finger's, or a finger on a target.
+  bool HandlePress(const RawTouch& raw);
+  void EndPress(bool cancelled);
+  TouchTarget* TargetAt(Vec2 position) const;
+  void HandleKeys();
   void Begin(Vec2 position);
   void MoveTo(Vec2 position);
   void FlushMovement();
@@ -98,6 +120,14 @@ class GestureSource {
   float swipeThreshold_ = kDefaultSwipeThreshold;
   bool processing_ = false;
   double now_ = 0.0;
+
+  std::vector<TouchTarget*> targets_;
+  std::vector<char> keys_;
+  std::vector<char> workingKeys_;
+  bool pressing_ = false;
+  int pressFinger_ = 0;
+  TouchTarget* pressTarget_ = nullptr;  // null once the target went while pressed
+  Vec2 pressLast_{0.f};
 
   bool touching_ = false;
   bool swiping_ = false;

@@ -33,7 +33,7 @@ GameObject& SceneManager::CreateObject(std::string name, Transform* parent) {
   const ObjectId id = nextId_++;
   auto owned = std::make_unique<GameObject>(*this, id, std::move(name));
   GameObject& object = *owned;
-  alive_.emplace(id, std::move(owned));
+  alive_.Add(std::move(owned));
   object.rootScene_ = activeScene_;
   roots_.push_back(&object);
   if (parent) object.transform().SetParent(parent, false);
@@ -68,11 +68,10 @@ void SceneManager::EndBatch() {
     ids.reserve(batch.size());
     for (GameObject* o : batch) ids.push_back(o->id());
     for (ObjectId id : ids) {
-      auto it = alive_.find(id);
-      if (it == alive_.end()) continue;
-      GameObject& object = *it->second;
-      object.inCreationBatch_ = false;
-      RunCreationStep(object);
+      GameObject* object = alive_.Find(id);
+      if (!object) continue;
+      object->inCreationBatch_ = false;
+      RunCreationStep(*object);
     }
   }
 }
@@ -184,9 +183,9 @@ void SceneManager::DestroyNow(GameObject& object) {
   // Children first.
   const std::vector<Transform*> children = object.transform().children();
   for (Transform* child : children) {
-    if (alive_.count(child->gameObject().id())) DestroyNow(child->gameObject());
+    if (alive_.Contains(child->gameObject().id())) DestroyNow(child->gameObject());
   }
-  if (!alive_.count(id)) return;
+  if (!alive_.Contains(id)) return;
   for (std::size_t i = 0; i < object.components_.size(); ++i) {
     Component& c = *object.components_[i];
     if (c.destroyed_) continue;
@@ -219,7 +218,7 @@ void SceneManager::DestroyNow(GameObject& object) {
     }
   }
   std::erase(pendingCreation_, &object);
-  alive_.erase(id);
+  alive_.Erase(id);
 }
 
 void SceneManager::FlushDestroys() {
@@ -230,8 +229,7 @@ void SceneManager::FlushDestroys() {
     ids.reserve(batch.size());
     for (GameObject* g : batch) ids.push_back(g->id());
     for (ObjectId id : ids) {
-      auto it = alive_.find(id);
-      if (it != alive_.end()) DestroyNow(*it->second);
+      if (GameObject* object = alive_.Find(id)) DestroyNow(*object);
     }
   }
   CompactComponents();
@@ -252,7 +250,7 @@ void SceneManager::ProcessLoads() {
 void SceneManager::ActivateScene(const std::string& name) {
   // The old scene goes, except what is persistent.
   for (GameObject* root : RootObjects(activeScene_)) {
-    if (alive_.count(root->id())) DestroyNow(*root);
+    if (alive_.Contains(root->id())) DestroyNow(*root);
   }
   CompactComponents();
   activeScene_ = ++nextScene_;
@@ -272,7 +270,7 @@ void SceneManager::DestroyAll() {
     GameObject* root = roots_.front();
     DestroyNow(*root);
   }
-  alive_.clear();
+  alive_.Clear();
   components_.clear();
   pendingDestroy_.clear();
   pendingCreation_.clear();

@@ -17,11 +17,11 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/event/Event.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectTable.h"
 
 namespace engine {
 
@@ -59,7 +59,7 @@ class SceneManager {
   GameObject& CreateObject(std::string name, Transform* parent);
   void Destroy(GameObject& object);
   void DontDestroyOnLoad(GameObject& object);
-  bool IsAlive(ObjectId id) const { return alive_.count(id) != 0; }
+  bool IsAlive(ObjectId id) const { return alive_.Contains(id); }
 
   // Creation batches (nestable): see the header comment.
   void BeginBatch() { ++batchDepth_; }
@@ -126,7 +126,7 @@ class SceneManager {
   // can never mistake a new object for its own.
   static inline ObjectId nextId_ = 1;
   std::uint64_t nextCreationIndex_ = 1;
-  std::unordered_map<ObjectId, std::unique_ptr<GameObject>> alive_;
+  ObjectTable alive_;
   std::vector<GameObject*> roots_;      // every root, in creation order
   std::vector<Component*> components_;  // creation order; null slots compacted per frame
   bool componentsDirty_ = false;

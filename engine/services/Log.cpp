@@ -1,7 +1,8 @@
 #include "engine/services/Log.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "engine/services/ErrorLine.h"
 
 namespace engine {
 
@@ -11,9 +12,7 @@ void WriteToStderr(LogLevel level, std::string_view line) {
   if (level == LogLevel::Warning) out = "warning: ";
   if (level == LogLevel::Error) out = "error: ";
   out.append(line);
-  out.push_back('\n');
-  // One write per line so lines from other writers never interleave inside ours.
-  std::fwrite(out.data(), 1, out.size(), stderr);
+  WriteErrorLine(out);
 }
 }  // namespace
 

@@ -1,14 +1,15 @@
 // Services: the device-facing helpers of one World — log, preference store, random numbers,
-// haptics, local notifications and the wall clock.
+// haptics, sound, local notifications and the wall clock.
 //
 // A default Services is a complete set that needs no platform: log on stderr, preferences in
-// memory, random seeded with Random::kDefaultSeed, haptics counted, notifications kept in memory,
-// the system's local time. A platform backend swaps in its own pieces at start-up, before game
-// code runs.
+// memory, random seeded with Random::kDefaultSeed, haptics counted, sound on the null backend
+// (logged, never heard), notifications kept in memory, the system's local time. A platform backend
+// swaps in its own pieces at start-up, before game code runs.
 #pragma once
 
 #include <memory>
 
+#include "engine/audio/Audio.h"
 #include "engine/services/Clock.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/Log.h"
@@ -32,6 +33,7 @@ class Services {
   // frame emits never changes the draws that decide the game.
   Random& effectsRandom() { return effectsRandom_; }
   Haptics& haptics() { return haptics_; }
+  Audio& audio() { return audio_; }
   Notifications& notifications() { return *notifications_; }
   Clock& clock() { return clock_; }
 
@@ -45,6 +47,7 @@ class Services {
   Random random_;
   Random effectsRandom_{Random::kDefaultSeed + 1u};
   Haptics haptics_;
+  Audio audio_;
   std::unique_ptr<Notifications> notifications_;
   Clock clock_;
 };

@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Glow.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/services/Services.h"
@@ -16,6 +17,7 @@
 #include "game/core/EventManager.h"
 #include "game/run/GameManager.h"
 #include "game/run/RunTrace.h"
+#include "game/scoring/ColorCues.h"
 #include "game/scoring/ColorManager.h"
 #include "game/track/ColorController.h"
 
@@ -39,11 +41,16 @@ constexpr float kGlowLit = 1.2f;
 constexpr float kGlowHidden = 0.7f;
 constexpr float kGlowRayLength = 1000.f;
 constexpr float kGlowEase = 10.f;
+// The colour cue in the model's units, where the ball is 1 across: the shape's size, and how far
+// from the centre it floats towards the camera (just off the sphere, or the ball would cover it).
+constexpr float kCueSize = 0.42f;
+constexpr float kCueLift = 0.52f;
 
 }  // namespace
 
 void Player::color(COLOR value) {
   m_color = value;
+  ColorCues::Follow(colorCue, value);
   ColorManager* palette = ColorManager::instance.get();
   if (!palette || !m_renderer) return;
   switch (value) {
@@ -57,6 +64,30 @@ void Player::color(COLOR value) {
       m_renderer->SetSharedMaterial(palette->materialBLUE);
       break;
   }
+}
+
+void Player::Awake() {
+  if (!playerModel || colorCue) return;
+  engine::GameObject& badge = engine::GameObject::Create("ColorCue", playerModel);
+  colorCue = badge.AddComponent<engine::SpriteRenderer>();
+  colorCue->SetSize(engine::Vec2(kCueSize));
+  colorCue->SetSharedMaterial(ColorCues::Material());
+  colorCue->SetVisible(false);
+  ColorCues::Follow(colorCue, m_color);
+}
+
+void Player::UpdateColorCue() {
+  const engine::Camera* cam = engine::Camera::main();
+  ColorCues::Show(colorCue, cam != nullptr);
+  if (!colorCue || !colorCue->visible() || !cam) return;
+  const engine::Transform& eye = cam->transform();
+  const engine::Vec3 toEye = eye.position() - playerModel->position();
+  const float distance = glm::length(toEye);
+  if (!(distance > 0.f)) return;
+  // The model is never turned: its local directions are the world's.
+  engine::Transform& t = colorCue->transform();
+  t.SetLocalPosition(toEye * (kCueLift / distance));
+  t.SetRotation(eye.rotation());
 }
 
 void Player::Start() {
@@ -215,6 +246,7 @@ float Player::realSpeed() const {
 }
 
 void Player::Update() {
+  UpdateColorCue();
   if (!tweenerMoveY.IsActive() && !tweenerMoveZ.IsActive()) return;
   const float speed = realSpeed();
   // A hop of the default beat in tween time lasts exactly the current beat in game time.

@@ -16,6 +16,7 @@ namespace engine {
 class GameObject;
 class Glow;
 class Renderer;
+class SpriteRenderer;
 class Transform;
 }  // namespace engine
 
@@ -47,12 +48,18 @@ class Player : public engine::Component {
   float totalTimeTween = 0.f;
   // The last ground or shadow cast.
   std::optional<engine::RaycastHit> hit;
+  // The shape of the ball's colour on its face towards the camera, inside its outline, so that it
+  // hides nothing the ball itself does not (drawn only while colour cues are on). Made with the
+  // ball, on its model.
+  engine::SpriteRenderer* colorCue = nullptr;
 
   COLOR color() const { return m_color; }
   // Stores the colour and puts the palette's material of that colour on the ball; any other value
-  // is stored and leaves the material alone.
+  // is stored and leaves the material alone. The colour cue takes the colour's shape.
   void color(COLOR value);
 
+  // The creation step: the colour cue on the model, hidden.
+  void Awake() override;
   // When first active: listens for the start and the end of the run, glow at 1.2.
   void Start() override;
   // Landing step: model to the ground, judge the landing beyond the first row, next half-hop time.
@@ -77,6 +84,8 @@ class Player : public engine::Component {
   void OnMoveForwardUpdate();
   // The beat's ratio to the level's default beat.
   float realSpeed() const;
+  // The colour cue shown or hidden as the setting says, and turned to face the camera.
+  void UpdateColorCue();
 
   // Each frame: both hop tweens run at 1 / realSpeed.
   void Update() override;

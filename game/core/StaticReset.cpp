@@ -6,6 +6,7 @@
 #include "game/persistence/Util.h"
 #include "game/run/GameManager.h"
 #include "game/scene/GameAssets.h"
+#include "game/scoring/ColorCues.h"
 #include "game/scoring/ColorManager.h"
 #include "game/services/Quillo.h"
 #include "game/services/ZintaraHelper.h"
@@ -24,6 +25,7 @@ void ResetStatics() {
   Quillo::ResetStatics();
   ZintaraHelper::ResetStatics();
   GameAssets::ResetStatics();
+  ColorCues::ResetStatics();
   ColorManager::ResetStatics();
   PoolManager::ResetStatics();
   GameManager::ResetStatics();

@@ -16,4 +16,9 @@ inline constexpr const char* kGameCount = "GAME_COUNT";
 // Diamonds owned.
 inline constexpr const char* kDiamonds = "_DIAMOND";
 
+// The player's settings, kept beside the progress: 1 when the sound is off, 1 when each game
+// colour also shows its shape.
+inline constexpr const char* kSoundMuted = "SOUND_MUTED";
+inline constexpr const char* kColorCues = "COLOR_CUES";
+
 }  // namespace game::ProgressKeys

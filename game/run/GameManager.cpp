@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/core/World.h"
 #include "engine/input/GestureSource.h"
@@ -20,6 +21,7 @@
 #include "engine/tween/TweenManager.h"
 #include "game/actors/Player.h"
 #include "game/actors/Ranking.h"
+#include "game/audio/GameSounds.h"
 #include "game/core/EventManager.h"
 #include "game/persistence/OvUtils.h"
 #include "game/persistence/ProgressKeys.h"
@@ -91,6 +93,7 @@ void GameManager::Awake() {
   }
 
   if (glowEffect) glowEffect->SetEnabled(isRaceMode);
+  sounds::Load(services.audio());
 
   NUMBER_OF_LOSE = services.prefs().GetInt(ProgressKeys::kNumberOfLose, 0);
   if (speedParticle) speedParticle->SetActive(false);
@@ -194,6 +197,16 @@ void GameManager::StartTheGame() {
   gameIsStarted = true;
   EventManager::onGameStart->Raise();
   DOSpeedBounce();
+  musicStep_ = 0;
+  EventManager::onPlayerBounce->Remove(this, &GameManager::PlayMusicStep);
+  EventManager::onPlayerBounce->Add(this, &GameManager::PlayMusicStep);
+}
+
+void GameManager::PlayMusicStep() {
+  // A run that has just ended froze game time; a bounce later in the same frame stays silent.
+  if (isGameOver || world().time().timeScale() == 0.f) return;
+  sounds::MusicStep(musicStep_, isFeverMode);
+  musicStep_ = musicStep_ == std::numeric_limits<int>::max() ? 0 : musicStep_ + 1;
 }
 
 void GameManager::RemoveSwipeHandlers() {
@@ -209,6 +222,7 @@ void GameManager::OnSuccess() {
   world().time().SetTimeScale(0.f);
   MenuManager::OnSuccess();
   world().services().haptics().Success();
+  sounds::LevelCompleted();
   world()
       .tweens()
       .DelayedCall(
@@ -226,6 +240,7 @@ engine::TweenHandle GameManager::ShakeCamera() {
 
 void GameManager::GameOverWrongColor(Platform* /*p*/) {
   world().services().haptics().Failure();
+  sounds::GameOverWrongColor();
   RemoveSwipeHandlers();
   world().time().SetTimeScale(0.f);
   if (!isRaceMode) world().services().prefs().SetInt(ProgressKeys::kLastScore, 0);
@@ -243,6 +258,7 @@ void GameManager::GameOverWrongColor(Platform* /*p*/) {
 
 void GameManager::GameOverFall() {
   world().services().haptics().Failure();
+  sounds::GameOverFall();
   world().services().log().Info("game over Fall");
   RemoveSwipeHandlers();
   world().time().SetTimeScale(0.f);
@@ -301,6 +317,7 @@ engine::Routine GameManager::ReloadScene() {
 
 void GameManager::OnDestroy() {
   EventManager::onPlayerBounce->Remove(this, &GameManager::DOEndFeverMode);
+  EventManager::onPlayerBounce->Remove(this, &GameManager::PlayMusicStep);
   world().time().SetTimeScale(1.f);
   isFeverMode = false;
   // The gesture source outlives the scene: leave no handler pointing at a dead run controller

@@ -249,6 +249,8 @@ class GameManager : public engine::Component {
   void BuildComboTrails(int trailsToBuild);
   void PutBackComboTrails();
   void StartSpeedBurst();
+  // The music steps with the ball's bounces from the first swipe on: its tempo is the beat's.
+  void PlayMusicStep();
   // The race's creation steps: the camera's race pose, the bots cloned, their start rows and
   // catch-up draws.
   void FrameTheRace();
@@ -273,6 +275,7 @@ class GameManager : public engine::Component {
 
   std::vector<engine::Ref<engine::GameObject>> spareTrails_;        // asleep, at the top level
   std::vector<engine::Ref<engine::GameObject>> brokenComboTrails_;  // back at the next frame
+  int musicStep_ = 0;
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenManager.h"
 #include "game/actors/TrailGravity.h"
+#include "game/audio/GameSounds.h"
 #include "game/run/GameManager.h"
 #include "game/run/SectionHeight.h"
 #include "game/scoring/ColorManager.h"
@@ -38,6 +39,8 @@ void GameManager::SetEnvironnementColor(engine::Color colorFrom, COLOR COLOR_TO,
 
 void GameManager::DOBackgroundColorAnim(Switcher* switcher) {
   if (!switcher) return;
+  // The finish gate has the level's jingle instead.
+  if (!switcher->isEndPlatform()) sounds::Gate();
   SetEnvironnementColor(fogColor, switcher->m_color, 0.2f);
   if (isMovePlatformMode) world().services().haptics().HeavyImpact();
 

@@ -10,6 +10,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenManager.h"
 #include "game/actors/Player.h"
+#include "game/audio/GameSounds.h"
 #include "game/core/EventManager.h"
 #include "game/run/GameManager.h"
 #include "game/run/RunTrace.h"
@@ -70,6 +71,7 @@ void GameManager::ADDFever() {
   }
   const int n = feverCount;
   feverCount = n + 1;
+  sounds::FeverLetter(feverCount);
   if (feverText && n >= 0 && n < kLettersInFever) feverText->SetText(kFeverWord[n]);
   if (feverCount >= kLettersInFever) {
     feverCount = 0;
@@ -91,6 +93,7 @@ void GameManager::DOFeverMode() {
   }
   isFeverMode = true;
   runtrace::Fever("start");
+  sounds::FeverStart();
   if (player) player->DOTweenerFEVER();
 
   // The end is armed after 0.1 s of real time and 5 s of game time: the next bounce ends it.

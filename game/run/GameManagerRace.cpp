@@ -12,6 +12,7 @@
 #include "game/actors/Bot.h"
 #include "game/actors/Player.h"
 #include "game/actors/Ranking.h"
+#include "game/audio/GameSounds.h"
 #include "game/core/Trace.h"
 #include "game/persistence/Util.h"
 #include "game/run/GameManager.h"
@@ -81,6 +82,7 @@ void GameManager::ONBOUNCE() {
     for (std::size_t k = i; k > 0 && DORanking(rankings[k - 1], rankings[k]) > 0; --k)
       std::swap(rankings[k - 1], rankings[k]);
   bool changed = false;
+  const int placeBefore = PlayerRank();
   const int racers = static_cast<int>(rankings.size());
   for (int i = 0; i < racers; ++i) {
     Ranking* r = rankings[static_cast<std::size_t>(i)];
@@ -88,6 +90,9 @@ void GameManager::ONBOUNCE() {
     changed = changed || r->rank() != rank;
     r->SetText(rank);
   }
+  // A soft tick when the ball moves up a place while it races.
+  if (gameIsStarted && !isGameOver && placeBefore > 0 && PlayerRank() < placeBefore)
+    sounds::Overtake();
   if (changed && Trace::enabled()) {
     std::vector<std::pair<std::string, int>> places;
     places.reserve(rankings.size());

@@ -15,6 +15,8 @@
 #include "game/actors/Player.h"
 #include "game/core/Saturating.h"
 #include "game/run/GameManager.h"
+
+#include "game/audio/GameSounds.h"
 #include "game/ui/MenuManager.h"
 
 namespace game {
@@ -42,11 +44,13 @@ engine::TweenHandle TweenFieldOfView(engine::Camera* camera, float end, float du
 int GameManager::AddPoint() {
   const int points = SaturatingMultiply(isFeverMode ? 10 : 1, SaturatingIncrement(comboCount));
   MenuManager::OnAddPoint(points);
+  sounds::Landing(comboCount);
   return points;
 }
 
 void GameManager::OnCombo() {
   comboCount = SaturatingIncrement(comboCount);
+  sounds::Perfect(comboCount);
   if (!isRaceMode) AttachComboTrail();
   // The flat race variant: a perfect landing is a speed burst.
   if (isFlatVersion && isRaceMode) StartSpeedBurst();
@@ -170,6 +174,7 @@ void GameManager::EaseBackFromSpeedBurst() {
 }
 
 void GameManager::OnMissCombo() {
+  if (comboCount > 0) sounds::MissedMark();
   if (!isFlatVersion) {
     comboCount = 0;
     return;
@@ -203,6 +208,7 @@ void GameManager::diamondCount(int value) {
 int GameManager::AddDiamond() {
   // A stored count near INT_MAX stops there rather than wrapping negative.
   diamondCount(SaturatingIncrement(m_diamondCount));
+  sounds::Diamond();
   return m_diamondCount;
 }
 

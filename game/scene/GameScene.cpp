@@ -1,6 +1,7 @@
 #include "game/scene/GameScene.h"
 
 #include "engine/core/World.h"
+#include "engine/input/Button.h"
 #include "engine/render/BackgroundGradient.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CanvasGroup.h"
@@ -29,8 +30,10 @@
 #include "game/track/MeshCombiner.h"
 #include "game/track/PlatformController.h"
 #include "game/track/PoolManager.h"
+#include "game/ui/ColorCuesToggle.h"
 #include "game/ui/FillImage.h"
 #include "game/ui/MenuManager.h"
+#include "game/ui/SoundToggle.h"
 
 namespace game {
 
@@ -76,6 +79,23 @@ engine::Image* UiImage(GameObject& g, const char* sprite, Color color, float edg
   image->SetColor(color);
   if (edge > 0.f) image->SetOutline(kHudEdge, edge);
   return image;
+}
+
+// Settings down the top-left corner, clear of the bar and across from the diamonds: the speaker,
+// and on the start screen the colour-cue switch, which leaves with the title.
+void BuildSettings(GameObject& canvas, MenuManager& menu) {
+  const Color white = Color::White();
+  GameObject& sound =
+      UiElement("Sound", canvas, {0.f, 1.f}, {40.f, -240.f}, {100.f, 100.f}, {0.f, 0.5f});
+  auto* soundToggle = sound.AddComponent<SoundToggle>();
+  soundToggle->icon = UiImage(sound, SoundToggle::kSoundOnSprite, white, 6.f);
+  soundToggle->button = sound.AddComponent<engine::Button>();
+  GameObject& cues =
+      UiElement("ColorCues", canvas, {0.f, 1.f}, {40.f, -390.f}, {100.f, 100.f}, {0.f, 0.5f});
+  auto* cuesToggle = cues.AddComponent<ColorCuesToggle>();
+  cuesToggle->icon = UiImage(cues, ColorCuesToggle::kSprite, white, 6.f);
+  cuesToggle->button = cues.AddComponent<engine::Button>();
+  menu.startSettings = cues.AddComponent<engine::CanvasGroup>();
 }
 
 struct Hud {
@@ -155,6 +175,7 @@ Hud BuildHud(ColorManager& colors) {
   colors.uiTutoImages.push_back(UiImage(hand, "hand", white, 6.f));
   GameObject& hint = UiElement("Hint", tuto, {0.5f, 0.5f}, {0.f, -150.f}, {700.f, 70.f});
   UiText(hint, "SWIPE TO MOVE", 52.f, white);
+  BuildSettings(canvas, *menu);
 
   // End-of-run lines in the middle of the screen.
   GameObject& line1 = UiElement("Complete1", canvas, {0.5f, 0.5f}, {0.f, 110.f}, {1000.f, 150.f});

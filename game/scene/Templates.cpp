@@ -1,5 +1,7 @@
 #include "game/scene/Templates.h"
 
+#include <cstddef>
+
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
@@ -11,6 +13,7 @@
 #include "game/actors/TrailGravity.h"
 #include "game/scene/GameAssets.h"
 #include "game/scene/SceneConfig.h"
+#include "game/scoring/ColorCues.h"
 #include "game/scoring/TextScore.h"
 #include "game/services/Quillo.h"
 #include "game/track/CylinderFever.h"
@@ -80,6 +83,25 @@ engine::TextLabel* PlaceLabel(GameObject& g) {
   label->SetFontSize(kPlaceFontSize);
   label->SetSharedMaterial(GameAssets::Get().textScoreInGame);
   return label;
+}
+
+// A colour cue lying flat on a piece's top, hidden until the piece shows it. The tiles' tops are at
+// -0.73; the cue lies just over them and under the ball's shadow (-0.7). Its shape follows the
+// piece's colour, its position does not follow the tile's random turn, so that the triangle always
+// points down the track.
+constexpr float kCueHeight = -0.715f;
+
+// size: across the track, then along it; longer along it, as the camera sees the track at a slant.
+engine::SpriteRenderer* AddColorCue(GameObject& root, const Vec3& localPosition,
+                                    const engine::Vec2& size) {
+  GameObject& cue = Child(root, "ColorCue", localPosition);
+  cue.transform().SetLocalEulerAngles({90.f, 0.f, 0.f});
+  auto* sprite = cue.AddComponent<engine::SpriteRenderer>();
+  sprite->SetSize(size);
+  sprite->SetSharedMaterial(ColorCues::Material());
+  sprite->SetVisible(false);
+  ColorCues::Follow(sprite, RED);
+  return sprite;
 }
 
 void AddShadow(GameObject& model, game::Bot& bot) {
@@ -174,6 +196,9 @@ engine::Template Platform(const SceneConfig& config) {
     burst.SetActive(false);
 
     AddFeverLetter(root, *platform);
+    // On the tile's near half, clear of the perfect mark and of the items floating over the
+    // middle, which the camera sees further up the tile.
+    platform->colorCue = AddColorCue(root, {0.f, kCueHeight, -0.82f}, {0.9f, 1.1f});
     return root;
   });
 }
@@ -247,6 +272,13 @@ engine::Template Switcher(const SceneConfig& config) {
     fire.AddComponent<CylinderFever>();
     gate->FEVER_FIRE = &fire;
     fire.SetActive(false);
+
+    // One cue in the middle of each lane: whichever lane the ball takes, the colour it gets lies
+    // right ahead.
+    for (std::size_t lane = 0; lane < gate->laneCues.size(); ++lane) {
+      const float x = (static_cast<float>(lane) - 1.f) * pitch;
+      gate->laneCues[lane] = AddColorCue(root, {x, kCueHeight, 0.f}, {1.1f, 1.4f});
+    }
     return root;
   });
 }

@@ -16,6 +16,7 @@
 #include "game/persistence/Util.h"
 #include "game/run/GameManager.h"
 #include "game/run/RunTrace.h"
+#include "game/scoring/ColorCues.h"
 #include "game/scoring/ColorManager.h"
 #include "game/scoring/TextScore.h"
 #include "game/track/PoolManager.h"
@@ -251,10 +252,24 @@ void Platform::DOForceFeverExplosion(int i, Platform* p) {
       .SetLink(p->gameObject());
 }
 
+// ---- Colour cue ---------------------------------------------------------------------------------
+
+void Platform::OnSetColor(COLOR value) {
+  ColorCues::Follow(colorCue, value);
+  ShowColorCue();
+}
+
+void Platform::ShowColorCue() {
+  ColorCues::Show(colorCue,
+                  m_rendererEnabled() && ColorCues::WorthShowingAt(transform().position().z));
+}
+
 // ---- Per frame ----------------------------------------------------------------------------------
 
 void Platform::Update() {
   ColorController::Update();
+  // Every frame: the setting may change at any time, a gap or fever at any landing.
+  ShowColorCue();
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;
   const bool fever = gm->isFeverMode;
@@ -349,6 +364,7 @@ void Platform::OnEnable() {
         engine::Vec3(0.f, Util::GetRandomNumber(0.f, 360.f), 0.f));
     if (landingSurface) landingSurface->SetRotation(m_renderer->transform().rotation());
   }
+  ShowColorCue();
 }
 
 void Platform::OnDisable() {
@@ -371,6 +387,8 @@ void Platform::InitPlatform() {
   } else {
     OnFeverEnd();
   }
+  // Laid as a tile or as a gap: the cue is right from the frame the platform is laid in.
+  ShowColorCue();
   StartRoutine(COOnEnable());
 }
 

@@ -50,9 +50,13 @@ class Platform : public ColorController {
   TextFever* FEVER = nullptr;
   // Text of the floating score being built by a landing.
   std::string textToSpawn;
+  // The shape of the platform's colour, flat on its top (drawn only while colour cues are on).
+  engine::SpriteRenderer* colorCue = nullptr;
 
   // Landing judgement.
   void CompareColor(Player* p, engine::Vec3 hitPosition) override;
+  // The colour cue takes the new colour's shape.
+  void OnSetColor(COLOR value) override;
   // Base despawn check, then fever look, item pick-ups and the missed-mark check.
   void Update() override;
   void Reset() override;
@@ -84,6 +88,9 @@ class Platform : public ColorController {
   void SpawnScoreText();
   void FlashPerfect();
   void BlowUpFeverRow();
+  // The cue shows on a drawn tile (a gap shows nothing) while it is worth showing (see
+  // ColorCues::WorthShowingAt).
+  void ShowColorCue();
 };
 
 }  // namespace game

@@ -16,6 +16,7 @@
 #include "game/persistence/Util.h"
 #include "game/run/GameManager.h"
 #include "game/run/RunTrace.h"
+#include "game/scoring/ColorCues.h"
 #include "game/scoring/ColorManager.h"
 #include "game/track/Platform.h"
 #include "game/track/PoolManager.h"
@@ -64,6 +65,7 @@ void Switcher::CaptionToRestPose() {
 void Switcher::SetAsFirst() {
   if (textMesh) textMesh->SetColor(m_rendererColor());
   if (arrival) arrival->SetActive(false);
+  ShowColorCues();
   GameManager* gm = GameManager::instance.get();
   const int level = gm ? std::max(1, gm->CURRENT_LEVEL) : 1;
   if (textMesh) textMesh->SetText("LEVEL " + std::to_string(level));
@@ -73,12 +75,14 @@ void Switcher::SetAsFirst() {
 void Switcher::SetNormal() {
   if (textMesh) textMesh->SetText("");
   if (arrival) arrival->SetActive(false);
+  ShowColorCues();
   runtrace::Gate(*this, "normal");
 }
 
 void Switcher::SetAsLast() {
   if (textMesh) textMesh->SetText("");
   if (arrival) arrival->SetActive(true);
+  ShowColorCues();
   // The marker's own material copy, so the palette material of the gate stays as it is.
   if (engine::Renderer* marker = RendererOf(arrival))
     marker->material()->SetColor(m_rendererColor());
@@ -87,6 +91,8 @@ void Switcher::SetAsLast() {
 }
 
 void Switcher::OnSetColor(COLOR value) {
+  for (engine::SpriteRenderer* cue : laneCues) ColorCues::Follow(cue, value);
+  ShowColorCues();
   if (GameManager::isFlatVersion) return;
   ColorManager* palette = ColorManager::instance.get();
   if (!palette) return;
@@ -159,12 +165,19 @@ void Switcher::Update() {
   const bool fever = gm && gm->isFeverMode;
   if (m_renderer) m_renderer->gameObject().SetActive(!fever);
   if (feverPlatform) feverPlatform->SetActive(fever);
+  ShowColorCues();
 
   if (canFade && ball && textMesh) {
     const float d = glm::distance(ball->transform().position(), transform().position());
     CaptionToRestPose();
     Util::SetAlpha(textMesh, 1.f - d / kCaptionFadeDistance);
   }
+}
+
+void Switcher::ShowColorCues() {
+  const bool finish = arrival && arrival->activeSelf();
+  const bool shows = !finish && ColorCues::WorthShowingAt(transform().position().z);
+  for (engine::SpriteRenderer* cue : laneCues) ColorCues::Show(cue, shows);
 }
 
 // ---- Events -------------------------------------------------------------------------------------
@@ -209,6 +222,7 @@ void Switcher::Awake() {
 void Switcher::OnEnable() {
   CaptionToRestPose();
   canFade = true;
+  ShowColorCues();
 }
 
 void Switcher::Reset() {

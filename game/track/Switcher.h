@@ -3,6 +3,7 @@
 // arrival marker that completes the level.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace engine {
 class GameObject;
 class Material;
 class Renderer;
+class SpriteRenderer;
 class TextLabel;
 }  // namespace engine
 
@@ -48,6 +50,8 @@ class Switcher : public ColorController {
   engine::TextLabel* textMesh = nullptr;
   // The caption fades with the ball's distance.
   bool canFade = true;
+  // The shape of the gate's colour, flat on it in each lane (drawn only while colour cues are on).
+  std::array<engine::SpriteRenderer*, 3> laneCues{};
 
   // Whether the arrival marker is active in the scene (also stored in m_isEndPlatform).
   bool isEndPlatform();
@@ -74,6 +78,9 @@ class Switcher : public ColorController {
 
   // Puts the caption back in its rest pose.
   void CaptionToRestPose();
+  // The lane cues show while they are worth showing (see ColorCues::WorthShowingAt), and never on
+  // the finish, which recolours nothing.
+  void ShowColorCues();
 };
 
 }  // namespace game

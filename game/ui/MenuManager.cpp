@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/input/Button.h"
 #include "engine/input/GestureSource.h"
 #include "engine/render/CanvasGroup.h"
 #include "engine/render/Image.h"
@@ -164,6 +165,17 @@ void MenuManager::OnTouchStart(engine::Vec2 /*gesture*/) {
   FadeAlpha(best, 0.f, kFade).OnComplete([title, best] {
     title->gameObject().SetActive(false);
     best->gameObject().SetActive(false);
+  });
+  HideStartSettings();
+}
+
+void MenuManager::HideStartSettings() {
+  engine::CanvasGroup* settings = startSettings;
+  if (!settings) return;
+  if (auto* button = settings->gameObject().GetComponent<engine::Button>())
+    button->SetInteractable(false);
+  FadeAlpha(settings, 0.f, kFade).OnComplete([settings] {
+    settings->gameObject().SetActive(false);
   });
 }
 

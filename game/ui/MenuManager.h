@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/math/Math.h"
+#include "engine/render/HudLayout.h"
 #include "engine/render/ScreenMetrics.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -40,13 +41,16 @@ class MenuManager : public engine::Component {
   // End-of-run lines: "LEVEL n" / "COMPLETED!", or "GAME OVER" alone.
   engine::TextLabel* textComplete1 = nullptr;
   engine::TextLabel* textComplete2 = nullptr;
+  // The start screen's settings (the colour-cue switch): they take no more taps from the first
+  // touch on and fade out with the title.
+  engine::CanvasGroup* startSettings = nullptr;
   // The run's score; starts from the score carried over from the last completed level.
   int score = 0;
   engine::TweenHandle tweenScaleTextScore;
 
   // The screen size the overlay's layout is authored for (UI units), used to move one label onto
   // another; the scene sets it with the rest of the layout.
-  engine::Vec2 referenceResolution{1080.f, 1920.f};
+  engine::Vec2 referenceResolution = engine::kDefaultUiReference;
 
   void Awake() override;
   // The start screen: carried score, best, level numbers, fade-in, first-touch handler.
@@ -73,6 +77,9 @@ class MenuManager : public engine::Component {
   engine::ScreenMetrics HudMetrics() const;
 
   static void ResetStatics();
+
+ private:
+  void HideStartSettings();
 };
 
 }  // namespace game

@@ -461,6 +461,110 @@ test("hiding the page pauses the game, showing it resumes; blur and focus pass t
   } finally { await ctx.close(); }
 });
 
+test("sound: silent until the first touch, then the page's AudioContext runs and landings sound; hidden it is suspended; stored muted, nothing plays", async (b, base) => {
+  // Every AudioContext the page makes, where the test can see its state.
+  const watchContexts = () => {
+    const Real = window.AudioContext;
+    window.audioContexts = [];
+    window.AudioContext = class extends Real { constructor(o) { super(o); window.audioContexts.push(this); } };
+  };
+  const contexts = (page) => page.evaluate(() => window.audioContexts.map((c) => ({ state: c.state, rate: c.sampleRate })));
+  const contextState = (page, want, what) => page.waitForFunction((w) => window.audioContexts.length === 1 && window.audioContexts[0].state === w,
+    want, { timeout: 8000 }).catch(async () => { throw new Error(`${what}: contexts ${JSON.stringify(await contexts(page))}`); });
+  // A short swipe in the middle lane starts the run; the score counts the landings.
+  const startRun = async (page) => {
+    await touchDrag(page, line([180, 480], [190, 480], 4));
+    await waitState(page, "return s.started", null, 10000, "the run to start");
+  };
+  const { ctx, page, log } = await openGame(b, base, { init: { fn: watchContexts, arg: null } });
+  try {
+    await firstFrame(page);
+    await settle(page);
+    const before = await state(page);
+    assert(!before.sound.running && !before.sound.muted && before.sound.played === 0, `before any touch: ${JSON.stringify(before.sound)}`);
+    assert(!(await contexts(page)).some((c) => c.state === "running"), `an AudioContext runs before any touch: ${JSON.stringify(await contexts(page))}`);
+    await startRun(page);
+    await contextState(page, "running", "after the first touch");
+    assert((await contexts(page))[0].rate === 48000, `the context runs at ${(await contexts(page))[0].rate} Hz`);
+    await waitState(page, "return s.score >= 1 && s.sound.running", null, 10000, "a landing with the sound running");
+    const landed = await state(page);
+    await waitState(page, "return s.score >= a + 2 || s.gameOver", landed.score, 10000, "two more landings");
+    const later = await state(page);
+    assert(later.sound.played > landed.sound.played,
+           `landings ${landed.score} -> ${later.score}, sounds played ${landed.sound.played} -> ${later.sound.played}`);
+    await setHidden(page, true);
+    assert(!(await state(page)).sound.running, "the sound still runs right after the page was hidden");
+    await contextState(page, "suspended", "hidden");
+    await setHidden(page, false);
+    await contextState(page, "running", "shown again");
+    await waitState(page, "return s.sound.running", null, 8000, "the sound to run again");
+    assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
+  } finally { await ctx.close(); }
+
+  const stored = JSON.stringify({ format: "prismhop-prefs", version: 1, values: { SOUND_MUTED: { int: 1 } } });
+  const muted = await openGame(b, base, { init: storedOnce(PREFS_KEY, stored) });
+  try {
+    await firstFrame(muted.page);
+    await settle(muted.page);
+    assert((await state(muted.page)).sound.muted, "the stored mute is not on");
+    await startRun(muted.page);
+    await waitState(muted.page, "return s.score >= 3 || s.gameOver", null, 10000, "three landings");
+    const s = await state(muted.page);
+    assert(s.sound.muted && s.sound.played === 0, `muted, after ${s.score} landings: ${JSON.stringify(s.sound)}`);
+    assert(muted.log.errors.length === 0, `console errors: ${muted.log.errors.join(" | ")}`);
+  } finally { await muted.ctx.close(); }
+
+  // A page that is not secure (a phone on a desktop's server by its address) has no worklets:
+  // the landings sound all the same.
+  const noWorklets = () => {
+    const Real = window.AudioContext;
+    window.audioContexts = [];
+    window.AudioContext = class extends Real { constructor(o) { super(o); window.audioContexts.push(this); } };
+    delete window.AudioWorkletNode;
+  };
+  const plain = await openGame(b, base, { init: { fn: noWorklets, arg: null } });
+  try {
+    await firstFrame(plain.page);
+    await settle(plain.page);
+    await startRun(plain.page);
+    await contextState(plain.page, "running", "without worklets, after the first touch");
+    await waitState(plain.page, "return s.score >= 2 && s.sound.played > 2", null, 10000, "landings sounding without worklets");
+    assert(plain.log.errors.length === 0, `console errors: ${plain.log.errors.join(" | ")}`);
+  } finally { await plain.ctx.close(); }
+});
+
+test("the speaker button: a tap mutes without starting the run, the choice survives a reload, another tap unmutes", async (b, base) => {
+  // Where the HUD draws the speaker (game/scene/GameScene.cpp): 40 UI units in from the safe
+  // area's left edge, 100 wide, its middle 240 below the safe area's top; UI units fit a
+  // 1080 x 1920 layout into the canvas. In CSS pixels, for a tap.
+  const speaker = (s) => {
+    const u = Math.min(s.width / 1080, s.height / 1920);
+    return [(s.safeArea.left + 90 * u) / s.cssScale, (s.safeArea.top + 240 * u) / s.cssScale];
+  };
+  const tapSpeaker = async (page, want) => {
+    const s = await state(page);
+    await touchDrag(page, [speaker(s)]);
+    await waitState(page, "return s.sound.muted === a", want, 8000, `the sound to be ${want ? "muted" : "on"}`);
+    await page.waitForTimeout(200);
+    const after = await state(page);
+    assert(!after.started && !after.touching && !after.swiping, `the tap reached the game: ${JSON.stringify({ started: after.started, touching: after.touching, swiping: after.swiping })}`);
+  };
+  const { ctx, page, log } = await openGame(b, base);
+  try {
+    await firstFrame(page);
+    await settle(page, 30);
+    assert(!(await state(page)).sound.muted, "muted before any tap");
+    await tapSpeaker(page, true);
+    await page.reload();
+    await firstFrame(page);
+    await settle(page, 30);
+    const reloaded = await state(page);
+    assert(reloaded.sound.muted, `after the reload the sound is on again: ${JSON.stringify(reloaded.sound)}`);
+    await tapSpeaker(page, false);
+    assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
+  } finally { await ctx.close(); }
+});
+
 test("storage that refuses everything: the game plays on and warns once", async (b, base) => {
   const { ctx, page, log } = await openGame(b, base, {
     init: { fn: () => {

@@ -7,38 +7,50 @@
 // The atlas holds the characters of kCharset (the ones the game's texts use) at kPixelHeight with
 // kPadding pixels of distance field around each glyph; 0.5 (128) in a texel is the glyph's edge.
 // The other printable ASCII characters keep their advance and draw nothing; a test plays the game
-// and checks that every text it shows is in the atlas.
+// and checks that every text it shows is in the atlas. Every glyph drawn is download, so the
+// charset is what the texts need: all the capitals (the captions are capitals, and a new one
+// should not have to come here first), the digits, the punctuation of the texts, and the lowercase
+// letters of the praise words and of the race's places (1st, 2nd, 3rd, 4th).
 //
 // Sizes: a distance field keeps its edges sharp when drawn several times larger than it was
 // rendered, so 32 px serves the biggest texts on a phone; the padding stays an eighth of the height
 // so the outlines keep their width relative to the glyphs. What is written is each glyph's outline
 // (its points in font units) and its place in the atlas, not the texels: the game draws the fields
 // from the outlines when it starts (engine/gfx/GlyphField), the same texels stb_truetype's SDF
-// routine gives, for a fifth of the download.
+// routine gives, for a fifth of the download. The outlines are written as GlyphCode
+// (engine/gfx/GlyphCode.h), read back here once to check that the game gets the very points the
+// font has.
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/gfx/GlyphCode.h"
+
 namespace {
+
+using engine::gfx::GlyphCodeReader;
+using engine::gfx::GlyphMidpoint;
+using engine::gfx::GlyphPoint;
 
 constexpr float kPixelHeight = 32.f;
 constexpr int kPadding = 4;
 constexpr int kAtlasWidth = 512;
 constexpr int kFirst = 32;
-constexpr const char* kCharset =
-    " !%'+,-./0123456789:?ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr const char* kCharset = " !+-.0123456789:ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghilmnoprstuvw";
 constexpr int kLast = 126;
 
 struct Glyph {
-  float advance = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // pixels, y up from the baseline
-  int ax = 0, ay = 0, w = 0, h = 0;                   // place in the atlas
-  int left = 0, top = 0;                              // the field's corner from the pen, y down
+  int advance = 0;                   // font units
+  int ax = 0, ay = 0, w = 0, h = 0;  // place in the atlas
+  int left = 0, top = 0;             // the field's corner from the pen, y down
   std::vector<stbtt_vertex> outline;
 };
 
@@ -56,7 +68,7 @@ Atlas Bake(const stbtt_fontinfo& info, float scale) {
     Glyph& g = atlas.glyphs[static_cast<size_t>(c - kFirst)];
     int adv = 0, lsb = 0;
     stbtt_GetCodepointHMetrics(&info, c, &adv, &lsb);
-    g.advance = static_cast<float>(adv) * scale;
+    g.advance = adv;
     if (!std::strchr(kCharset, c)) continue;
     // The box of the glyph's field, as stb_truetype's SDF routine takes it.
     int ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
@@ -82,10 +94,6 @@ Atlas Bake(const stbtt_fontinfo& info, float scale) {
     g.h = h;
     g.left = ix0;
     g.top = iy0;
-    g.x0 = static_cast<float>(ix0);
-    g.x1 = static_cast<float>(ix0 + w);
-    g.y1 = static_cast<float>(-iy0);
-    g.y0 = static_cast<float>(-iy0 - h);
     penX += w + 1;
     if (h > rowH) rowH = h;
   }
@@ -95,6 +103,99 @@ Atlas Bake(const stbtt_fontinfo& info, float scale) {
   return atlas;
 }
 
+// The glyph code of the outlines (engine/gfx/GlyphCode.h), as its three streams.
+struct GlyphCode {
+  std::vector<std::uint8_t> ops, low, high;
+
+  void AppendDifference(int d) {
+    const unsigned zigzag =
+        d < 0 ? (static_cast<unsigned>(-d) << 1) - 1 : static_cast<unsigned>(d) << 1;
+    if (zigzag > 0xFFFF) {
+      std::fprintf(stderr, "fontbake: a glyph's points are too far apart for the glyph code\n");
+      std::exit(1);
+    }
+    low.push_back(static_cast<std::uint8_t>(zigzag & 0xFF));
+    high.push_back(static_cast<std::uint8_t>(zigzag >> 8));
+  }
+
+  void AppendGlyph(const std::vector<stbtt_vertex>& outline) {
+    int x = 0, y = 0;  // the coordinate written before
+    const auto pair = [&](int px, int py) {
+      AppendDifference(px - x);
+      AppendDifference(py - y);
+      x = px;
+      y = py;
+    };
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+      const stbtt_vertex& v = outline[i];
+      const stbtt_vertex* next = i + 1 < outline.size() ? &outline[i + 1] : nullptr;
+      const bool midpoint = v.type == STBTT_vcurve && next && next->type == STBTT_vcurve &&
+                            v.x == GlyphMidpoint(v.cx, next->cx) &&
+                            v.y == GlyphMidpoint(v.cy, next->cy);
+      ops.push_back(midpoint ? engine::gfx::kGlyphCurveToMidpoint : v.type);
+      if (v.type == STBTT_vcurve) pair(v.cx, v.cy);
+      if (!midpoint) pair(v.x, v.y);
+    }
+    ops.push_back(engine::gfx::kGlyphEnd);
+  }
+};
+
+// The glyphs' code, checked by reading it back as the game will: the same points the font has.
+GlyphCode Encode(const Atlas& atlas) {
+  GlyphCode code;
+  for (const Glyph& g : atlas.glyphs) {
+    if (!g.outline.empty()) code.AppendGlyph(g.outline);
+  }
+  GlyphCodeReader reader(code.ops.data(), code.low.data(), code.high.data());
+  std::vector<GlyphPoint> points(code.ops.size());  // room for more than a glyph's points
+  for (const Glyph& g : atlas.glyphs) {
+    if (g.outline.empty()) continue;
+    bool same = reader.ReadGlyph(points.data()) == g.outline.size();
+    for (std::size_t i = 0; same && i < g.outline.size(); ++i) {
+      const stbtt_vertex& v = g.outline[i];
+      const GlyphPoint& p = points[i];
+      same = p.kind == v.type && p.x == v.x && p.y == v.y &&
+             (v.type != STBTT_vcurve || (p.cx == v.cx && p.cy == v.cy));
+    }
+    if (!same) {
+      std::fprintf(stderr, "fontbake: the glyph code does not read back as the font's points\n");
+      std::exit(1);
+    }
+  }
+  return code;
+}
+
+void WriteBytes(std::FILE* out, const char* name, const std::vector<std::uint8_t>& bytes) {
+  std::fprintf(out, "const std::uint8_t %s[] = {", name);
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    std::fprintf(out, "%s%d,", i % 32 == 0 ? "\n" : "", bytes[i]);
+  std::fprintf(out, "\n};\n");
+}
+
+// Every character's advance, in font units.
+void WriteAdvances(std::FILE* out, const Atlas& atlas) {
+  std::fprintf(out, "const std::uint16_t kAdvances[] = {");
+  for (std::size_t i = 0; i < atlas.glyphs.size(); ++i)
+    std::fprintf(out, "%s%d,", i % 16 == 0 ? "\n" : "", atlas.glyphs[i].advance);
+  std::fprintf(out, "\n};\n");
+}
+
+// Each drawn glyph's field: its character, its box and its place in the atlas.
+void WritePlaces(std::FILE* out, const Atlas& atlas) {
+  std::fprintf(out, "const GlyphPlace kPlaces[] = {\n");
+  for (std::size_t i = 0; i < atlas.glyphs.size(); ++i) {
+    const Glyph& g = atlas.glyphs[i];
+    if (g.outline.empty()) continue;
+    if (g.left < -128 || g.top < -128 || g.left > 127 || g.top > 127 || g.w > 255 || g.h > 255) {
+      std::fprintf(stderr, "fontbake: a glyph's box does not fit a GlyphPlace\n");
+      std::exit(1);
+    }
+    std::fprintf(out, "{%d,%d,%d,%d,%d,%d,%d},\n", kFirst + static_cast<int>(i), g.left, g.top, g.w,
+                 g.h, g.ax, g.ay);
+  }
+  std::fprintf(out, "};\n");
+}
+
 void WriteCpp(std::FILE* out, const char* fontPath, const stbtt_fontinfo& info, float scale,
               const Atlas& atlas) {
   int ascent = 0, descent = 0, lineGap = 0;
@@ -102,41 +203,26 @@ void WriteCpp(std::FILE* out, const char* fontPath, const stbtt_fontinfo& info, 
   std::fprintf(out, "// Written by tools/fontbake from %s; do not edit.\n", fontPath);
   std::fprintf(out,
                "#include \"engine/gfx/FontAtlas.h\"\n\nnamespace engine::gfx {\nnamespace {\n");
-  // Every glyph's outline, one after the other: kind, x, y and a curve's control point.
-  std::fprintf(out, "const GlyphPoint kPoints[] = {\n");
-  size_t first = 0;
-  std::vector<size_t> firsts;
-  for (const Glyph& g : atlas.glyphs) {
-    firsts.push_back(first);
-    for (const stbtt_vertex& v : g.outline) {
-      if (v.type == STBTT_vcurve)
-        std::fprintf(out, "{%d,%d,%d,%d,GlyphPoint::Curve},\n", v.x, v.y, v.cx, v.cy);
-      else
-        std::fprintf(out, "{%d,%d,0,0,GlyphPoint::%s},\n", v.x, v.y,
-                     v.type == STBTT_vmove ? "Move" : "Line");
-    }
-    first += g.outline.size();
-  }
-  std::fprintf(out, "};\nconst GlyphOutline kOutlines[] = {\n");
-  for (size_t i = 0; i < atlas.glyphs.size(); ++i) {
-    const Glyph& g = atlas.glyphs[i];
-    std::fprintf(out, "{%zu,%zu,{%d,%d,%d,%d},%d,%d},\n", firsts[i], g.outline.size(), g.left,
-                 g.top, g.w, g.h, g.ax, g.ay);
-  }
-  std::fprintf(out, "};\nconst BakedGlyph kGlyphs[] = {\n");
-  const float iw = 1.f / static_cast<float>(kAtlasWidth);
-  const float ih = 1.f / static_cast<float>(atlas.height);
-  for (const Glyph& g : atlas.glyphs) {
-    std::fprintf(out, "{%.4ff,%.4ff,%.4ff,%.4ff,%.4ff,%.6ff,%.6ff,%.6ff,%.6ff},\n", g.advance, g.x0,
-                 g.y0, g.x1, g.y1, static_cast<float>(g.ax) * iw,
-                 static_cast<float>(g.ay + g.h) * ih, static_cast<float>(g.ax + g.w) * iw,
-                 static_cast<float>(g.ay) * ih);
-  }
-  std::fprintf(out, "};\n}  // namespace\n\n");
+  // The outlines of the drawn glyphs, one after the other.
+  const GlyphCode code = Encode(atlas);
+  WriteBytes(out, "kOps", code.ops);
+  WriteBytes(out, "kLow", code.low);
+  WriteBytes(out, "kHigh", code.high);
+  WriteAdvances(out, atlas);
+  WritePlaces(out, atlas);
+  std::size_t points = 0;
+  for (const Glyph& g : atlas.glyphs) points += g.outline.size();
   std::fprintf(out,
-               "const BakedFont& DefaultFont() {\n  static const BakedFont font{%d, %d, %.9gf, "
-               "%.4ff, %.4ff, %.4ff, %.4ff, %.4ff, %.4ff, %d, %d, kGlyphs, kOutlines, kPoints, "
-               "\"%s\"};\n  return font;\n}\n\n}  // namespace engine::gfx\n",
+               "// What the game reads out of the above when it starts.\n"
+               "BakedGlyph glyphs[%zu];\nGlyphOutline outlines[%zu];\nGlyphPoint points[%zu];\n",
+               atlas.glyphs.size(), atlas.glyphs.size(), points);
+  std::fprintf(out, "}  // namespace\n\n");
+  std::fprintf(out,
+               "const BakedFont& DefaultFont() {\n  static const BakedFont font = WithGlyphs("
+               "{%d, %d, %.9gf, %.4ff, %.4ff, %.4ff, %.4ff, %.4ff, %.4ff, %d, %d, \"%s\"}, "
+               "{kAdvances, kPlaces, {kOps, kLow, kHigh}, glyphs, outlines, points});\n"
+               "  return font;\n}\n\n"
+               "}  // namespace engine::gfx\n",
                kAtlasWidth, atlas.height, static_cast<double>(scale), kPixelHeight,
                scale / stbtt_ScaleForMappingEmToPixels(&info, 1.f),
                static_cast<float>(ascent) * scale, static_cast<float>(descent) * scale,

@@ -7,6 +7,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/GestureSource.h"
+#include "engine/platform/sdl/SdlAudio.h"
 #include "engine/platform/sdl/SdlHaptics.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/services/Services.h"
@@ -40,6 +41,13 @@ std::optional<KeySteering::Direction> SteerDirection(SDL_Keycode key) {
   }
 }
 
+// A letter or digit key as the game's button shortcuts name it: its label, in lower case.
+std::optional<char> ShortcutKey(SDL_Keycode key) {
+  const bool letter = key >= SDLK_a && key <= SDLK_z, digit = key >= SDLK_0 && key <= SDLK_9;
+  if (!letter && !digit) return std::nullopt;
+  return static_cast<char>(key);
+}
+
 PointerEvent FromFinger(const SDL_TouchFingerEvent& f, PointerEvent::Kind kind) {
   PointerEvent e;
   e.kind = kind;
@@ -55,6 +63,12 @@ PointerEvent FromFinger(const SDL_TouchFingerEvent& f, PointerEvent::Kind kind) 
 SdlPlatform::SdlPlatform(World& world, SdlWindow& window, Options options)
     : world_(world), window_(window), options_(options) {
   if (options_.haptics) haptics_ = std::make_unique<SdlHaptics>(world_.services().haptics());
+  if (options_.sound) {
+    Services& services = world_.services();
+    services.audio().UseBackend<SdlAudio>(services.log());
+    // No first click is needed for sound on a desktop.
+    services.audio().Start();
+  }
   SyncScreen();
 }
 
@@ -114,6 +128,12 @@ void SdlPlatform::UpdatePause() {
   worldPaused_ = paused;
   // A swipe whose lift will never arrive is ended now, not when the player comes back.
   if (paused) CancelContacts();
+  // A hidden or paused game is silent; its sounds wait in their voices until it is back.
+  if (paused) {
+    world_.services().audio().Suspend();
+  } else {
+    world_.services().audio().Resume();
+  }
   world_.QueuePause(paused);
   restartClock_ = true;
 }
@@ -134,6 +154,9 @@ void SdlPlatform::HandleKey(const SDL_KeyboardEvent& key, bool down) {
       window_.SetFullscreen(!window_.fullscreen());
       return;
     }
+    // The other letters and digits go to the game's buttons, whose shortcuts say what they do.
+    const auto shortcut = ShortcutKey(code);
+    if (shortcut && !SteerDirection(code)) world_.gestures().FeedKey(*shortcut);
   }
   const auto direction = SteerDirection(code);
   if (!direction) return;

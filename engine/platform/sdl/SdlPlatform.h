@@ -2,10 +2,12 @@
 // World what they mean: mouse and fingers as touches (through PointerInput), the steer keys as a
 // finger of their own (KeySteering), Escape / P as the player's pause, F11 as full screen,
 // minimise, hide, background and zero size as pause (through AppVisibility), focus changes, quit.
+// It installs the desktop's sound (SdlAudio) in the World and keeps it silent while paused.
 // It keeps the World's screen and the main camera at the size of the game's column in the window
 // (PortraitColumn) and measures the real time of each frame, leaving out the time spent paused.
 //
-// Keys: Left / A and Right / D steer, Escape and P pause and resume, F11 toggles full screen.
+// Keys: Left / A and Right / D steer, Escape and P pause and resume, F11 toggles full screen; the
+// other letters and digits go to the game's buttons as shortcuts (GestureSource::FeedKey).
 #pragma once
 
 #include <cstdint>
@@ -35,6 +37,8 @@ class SdlPlatform : public Backend {
 
   struct Options {
     bool haptics = true;  // open the rumble devices
+    // Open the sound device, before the game loads its sounds (they are rendered at its rate).
+    bool sound = true;
     // The window was opened hidden on purpose (smoke tests): being hidden or minimised is then
     // no reason to pause.
     bool hiddenWindow = false;

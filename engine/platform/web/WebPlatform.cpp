@@ -134,6 +134,9 @@ void WebPlatform::Touch(int phase, int finger, float x, float y) {
   static constexpr TouchPhase kPhases[] = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended,
                                            TouchPhase::Cancelled};
   if (phase < 0 || phase > 3) return;
+  // The page may only start sound from inside the player's doing, which is this call's stack;
+  // which phase counts differs between browsers, so each tries until the sound runs.
+  world_.services().audio().Start();
   if (!takesTouches_ && phase <= 1) return;
   world_.gestures().Feed(kPhases[phase], finger, Vec2{x, y});
 }
@@ -156,14 +159,26 @@ void WebPlatform::UpdatePause() {
   }
 }
 
+void WebPlatform::UpdateSound() {
+  // Resuming brings the sound back only if the player had started it.
+  Audio& audio = world_.services().audio();
+  if (hidden_) {
+    audio.Suspend();
+  } else {
+    audio.Resume();
+  }
+}
+
 void WebPlatform::Visibility(bool hidden) {
   if (hidden == hidden_) return;
   hidden_ = hidden;
+  UpdateSound();
   UpdatePause();
 }
 
 void WebPlatform::PageHide() {
   hidden_ = true;
+  UpdateSound();
   pauseQueued_ = true;
   world_.QueuePause(true);
   world_.QueueQuit();
@@ -174,6 +189,7 @@ void WebPlatform::PageShow() {
   // Back from the page cache: the same World plays on.
   if (!hidden_) return;
   hidden_ = false;
+  UpdateSound();
   UpdatePause();
 }
 

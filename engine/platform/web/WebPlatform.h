@@ -3,7 +3,8 @@
 // (web/app.js) sizes the canvas and forwards touches, the mouse and the page's lifecycle to the
 // entry points, which land here and go to the World: touches into its gestures, the canvas size,
 // density and safe area into its screen, hiding and showing as pause, focus, the page going away
-// as quit. It also routes the log to the console and the haptics to navigator.vibrate.
+// as quit. It also routes the log to the console and the haptics to navigator.vibrate, and
+// starts the sound on the player's touches and suspends it while the page is hidden.
 #pragma once
 
 #include <emscripten/html5.h>
@@ -75,6 +76,8 @@ class WebPlatform : public Backend {
   void FlushNow();
   // Pauses the World while the page is hidden or held, and resumes it otherwise.
   void UpdatePause();
+  // Suspends the sound while the page is hidden, and resumes it otherwise.
+  void UpdateSound();
 
   World& world_;
   std::function<void(double)> frame_;

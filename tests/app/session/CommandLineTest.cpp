@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "app/headless/HeadlessGame.h"
 #include "app/headless/HeadlessOptions.h"
 #include "app/native/NativeOptions.h"
+#include "app/session/GameSession.h"
+#include "engine/services/Services.h"
+#include "game/persistence/ProgressKeys.h"
 #include "game/services/ServicesTestSupport.h"
 
 namespace {
@@ -91,6 +95,55 @@ TEST(CommandLine, VariantSwitchesTakeOnOrOffOnEveryProgram) {
       prismhop::ParseNativeOptions({"--screenshot", "a.png", "--flat", "off"}, error);
   ASSERT_TRUE(screenshot);
   EXPECT_EQ(screenshot->variant, (game::Variant{false, PRISMHOP_RACE, PRISMHOP_MOVE_PLATFORM}));
+}
+
+// --cues on|off on every program; without it the stored choice decides (below).
+TEST(CommandLine, TheCueSwitchTakesOnOrOffOnEveryProgram) {
+  const std::vector<OptionsCase> cases = {
+      {{"--cues", "on"}, ""},
+      {{"--cues", "1"}, "--cues wants on or off, not \"1\""},
+      {{"--cues"}, "--cues needs a value"},
+      {{"--cues", "on", "--cues", "off"}, "--cues given twice"},
+  };
+  ExpectOptions(cases, prismhop::ParseHeadlessOptions);
+  ExpectOptions(cases, prismhop::ParseNativeOptions);
+
+  std::string error;
+  EXPECT_EQ(prismhop::ParseHeadlessOptions({"--cues", "off"}, error)->colorCues, false);
+  EXPECT_EQ(prismhop::ParseHeadlessOptions({}, error)->colorCues, std::nullopt);
+  EXPECT_EQ(
+      prismhop::ParseNativeOptions({"--screenshot", "a.png", "--cues", "on"}, error)->colorCues,
+      true);
+}
+
+// The cues start as the player last chose (the stored setting), unless the program was told
+// otherwise; telling it never changes the stored choice.
+TEST(CommandLine, TheCueSwitchWinsOverTheStoredChoiceAndLeavesItAlone) {
+  struct Case {
+    std::optional<int> stored;
+    std::optional<bool> colorCues;
+    bool on;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, false},
+      {1, std::nullopt, true},
+      {0, std::nullopt, false},
+      {1, false, false},
+      {0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "stored " << c.stored.value_or(-1) << ", switch "
+                                      << (c.colorCues ? (*c.colorCues ? "on" : "off") : "none"));
+    prismhop::SessionOptions options;
+    options.colorCues = c.colorCues;
+    prismhop::GameSession session(options);
+    engine::Prefs& prefs = session.world().services().prefs();
+    if (c.stored) prefs.SetInt(game::ProgressKeys::kColorCues, *c.stored);
+    std::string error;
+    ASSERT_TRUE(session.Start(error)) << error;
+    EXPECT_EQ(session.TakeSnapshot().colorCues, c.on);
+    EXPECT_EQ(prefs.GetInt(game::ProgressKeys::kColorCues, -1), c.stored.value_or(-1));
+  }
 }
 
 // A trace that cannot be written, at the start or on the way (a full disk shows only when the

@@ -9,6 +9,7 @@
 #include "engine/gfx/FontAtlas.h"
 #include "engine/render/RenderLists.h"
 #include "engine/render/TextLabel.h"
+#include "game/persistence/Util.h"
 #include "game/run/GameManager.h"
 
 namespace {
@@ -53,6 +54,14 @@ TEST(GlyphCoverage, EveryTextOfWinsLossesAndPraiseIsInTheAtlas) {
     if (c != '\n' && !font.Has(static_cast<unsigned char>(c))) missing += c;  // '\n' breaks lines
   EXPECT_EQ(missing, "") << "characters shown but not in the text atlas";
   EXPECT_GT(shown.size(), 30u) << "the runs showed too few texts to check anything";
+}
+
+TEST(GlyphCoverage, EveryPlaceOfARaceIsInTheAtlas) {
+  // The race's labels over its racers: the ball and up to 19 bots.
+  const engine::gfx::BakedFont& font = engine::gfx::DefaultFont();
+  for (int rank = 1; rank <= 20; ++rank)
+    for (const char c : game::Util::GetRankString(rank))
+      EXPECT_TRUE(font.Has(static_cast<unsigned char>(c))) << "'" << c << "' of place " << rank;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/gfx/FrameView.h"
 #include "engine/gfx/FrameViewBuilder.h"
 #include "engine/gfx/Pipeline.h"
+#include "engine/gfx/QuadLayout.h"
 #include "engine/render/BackgroundGradient.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Fog.h"
@@ -318,6 +319,34 @@ TEST_F(FrameViewTest, HudQuadsCoverTheirRectanglesInCreationOrder) {
   const Vec4 corner = view.screenProjection * Vec4(kW, kH, 0.f, 1.f);
   EXPECT_NEAR(corner.x, 1.f, 1e-5f);
   EXPECT_NEAR(corner.y, 1.f, 1e-5f);
+}
+
+// The colour cues' look: a sprite whose material names an outline colour lies inside a band of it,
+// the band a share of the sprite's shorter side; a sprite without one is left as it was.
+TEST_F(FrameViewTest, ASpriteWhoseMaterialNamesAnOutlineLiesInsideABandOfIt) {
+  auto edged = Material::Create("edged");
+  edged->SetColor("_OutlineColor", {0.f, 0.f, 0.1f, 1.f});
+  edged->SetFloat("_OutlineWidth", 0.25f);
+  GameObject& cue = GameObject::Create("Cue");
+  cue.transform().SetPosition({0.f, 1.f, 6.f});
+  auto* sprite = cue.AddComponent<SpriteRenderer>();
+  sprite->SetSharedMaterial(edged);
+  sprite->SetSprite("cue_triangle");
+  sprite->SetSize({0.8f, 1.2f});
+
+  const FrameView& view = Build();
+  const std::span<const QuadInstance> quads = view.QuadsOf(view.worldEffects);
+  ASSERT_EQ(quads.size(), 2u);  // the sparkle, then the cue
+  EXPECT_EQ(quads[0].outline, Vec4(0.f));
+  EXPECT_EQ(quads[0].texRect, Vec4(0.f));
+  const QuadInstance& q = quads[1];
+  EXPECT_EQ(q.shape(), kCueTriangleShape);
+  EXPECT_EQ(q.outline, Vec4(0.f, 0.f, 0.1f, 1.f));
+  // A band of 0.25 x 0.8 on every side: the quad grows by it and the shape keeps its size.
+  EXPECT_NEAR(glm::length(q.axisX), 1.2f, 1e-5f);
+  EXPECT_NEAR(glm::length(q.axisY), 1.6f, 1e-5f);
+  EXPECT_NEAR(q.texRect.x, 0.2f / 1.2f, 1e-6f);
+  EXPECT_FALSE(q.plain());
 }
 
 TEST_F(FrameViewTest, SwitchedBackOnThingsDrawInTheirCreationPlace) {

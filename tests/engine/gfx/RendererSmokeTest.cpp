@@ -122,6 +122,47 @@ TEST_F(RendererSmoke, DrawsBackgroundMeshesAndHudInFewCalls) {
   EXPECT_GT(s.bytesUploaded, 0u);
 }
 
+// The shapes drawn by name for the colour cues and for the sound and cue switches: each covers
+// the icon's points as its own silhouette does.
+TEST_F(RendererSmoke, EachCueShapeAndSwitchIconHasASilhouetteOfItsOwn) {
+  GameObject& icon = GameObject::Create("Icon", &hudRoot->transform());
+  auto* rect = icon.AddComponent<RectTransform>();
+  rect->SetAnchors({0.f, 0.f}, {0.f, 0.f});
+  rect->SetPivot({0.f, 0.f});
+  constexpr float kLeft = 5.f, kBottom = 78.f, kSide = 80.f;
+  rect->SetAnchoredPosition({kLeft, kBottom});
+  rect->SetSizeDelta({kSide, kSide});
+  auto* image = icon.AddComponent<Image>();
+  image->SetColor({1.f, 1.f, 1.f, 1.f});
+  // Points of the icon from its middle (its side is 1): the lower and upper left corners, the
+  // middle, the upper end of the outer sound wave, where the cross of the muted speaker meets,
+  // the speaker's magnet.
+  const Vec2 points[] = {{-0.36f, -0.36f}, {-0.36f, 0.36f}, {0.f, 0.f},
+                         {0.22f, 0.24f},   {0.23f, 0.f},    {-0.3f, 0.f}};
+  struct Case {
+    const char* sprite;
+    std::array<int, 6> covers;  // -1: too near the outline to tell
+  };
+  const Case cases[] = {
+      {"cue_circle", {0, 0, 1, 1, 1, 1}},   {"cue_triangle", {1, 0, 1, 0, 1, -1}},
+      {"cue_square", {1, 1, 1, 1, 1, 1}},   {"speaker", {0, 0, -1, 1, -1, 1}},
+      {"speaker_off", {0, 0, -1, 0, 1, 1}}, {"cues", {-1, 0, 0, 0, 0, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sprite);
+    image->SetSprite(c.sprite);
+    Draw();
+    for (std::size_t i = 0; i < std::size(points); ++i) {
+      if (c.covers[i] < 0) continue;
+      const int x = static_cast<int>(kLeft + (points[i].x + 0.5f) * kSide);
+      const int y = kH - 1 - static_cast<int>(kBottom + (points[i].y + 0.5f) * kSide);
+      const auto p = Pixel(x, y);
+      const bool white = p[0] > 200 && p[1] > 200 && p[2] > 200;
+      EXPECT_EQ(white, c.covers[i] == 1) << "point " << i;
+    }
+  }
+}
+
 TEST_F(RendererSmoke, RecolouringTheSharedMaterialRecoloursEveryUser) {
   Draw();
   green->SetColor({1.f, 0.f, 1.f, 1.f});
