@@ -75,7 +75,7 @@ xargs -a "$out/files" -P "$jobs" -I{} bash -c 'lint_one "$@"' _ {} "${common[@]}
 # tools/fontbake is built at configure time by hand with the host compiler (engine/gfx), so it has
 # no database entry; these are the flags it is built with.
 if [ -f tools/fontbake/fontbake.cpp ]; then
-  "$tidy" "${common[@]}" tools/fontbake/fontbake.cpp -- -std=c++17 \
+  "$tidy" "${common[@]}" tools/fontbake/fontbake.cpp -- -std=c++20 -I"$root" \
     >"$out/tools_fontbake_fontbake.cpp.log" 2>&1
   echo "$? tools/fontbake/fontbake.cpp" >"$out/tools_fontbake_fontbake.cpp.log.main"
   echo tools/fontbake/fontbake.cpp >>"$out/files"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RunFixture.h"
+#include "engine/audio/NullAudio.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/TweenManager.h"
 #include "game/actors/Bot.h"
@@ -160,6 +161,29 @@ TEST_F(RaceTest, PlacesFollowTheRacersAndFreezeOnceTheLevelIsDone) {
   player->transform().SetPosition({0.f, 0.f, 100.f});
   gm->ONBOUNCE();
   EXPECT_EQ(ballLabel->text(), "4th");
+}
+
+TEST_F(RaceTest, TakingAPlaceTicksOnlyWhileTheBallRaces) {
+  Start(1);
+  engine::Audio& audio = world().services().audio();
+  audio.Start();
+  const auto ticks = [&] {
+    const auto& log = static_cast<const engine::NullAudio&>(audio.backend()).log();
+    return std::count_if(log.begin(), log.end(),
+                         [](const engine::PlayRecord& r) { return r.sound == "overtake"; });
+  };
+  // Before the first swipe the places are counted, but nobody races yet.
+  player->transform().SetPosition({0.f, 0.f, 100.f});
+  gm->ONBOUNCE();
+  EXPECT_EQ(ticks(), 0);
+  player->transform().SetPosition({0.f, 0.f, 0.f});
+  gm->ONBOUNCE();
+  Play();
+  player->transform().SetPosition({0.f, 0.f, 100.f});
+  gm->ONBOUNCE();
+  EXPECT_EQ(ticks(), 1) << "the ball went from 4th to 1st";
+  gm->ONBOUNCE();
+  EXPECT_EQ(ticks(), 1) << "holding a place is no overtake";
 }
 
 TEST_F(RaceTest, BotsHopForwardOnTheBeatAndNeverEndTheRun) {
