@@ -4,19 +4,6 @@
 
 namespace prismhop {
 
-namespace {
-
-void ReadOnOff(ArgReader& in, std::optional<bool>& out) {
-  std::string v;
-  if (!in.Value(v)) return;
-  if (v == "on" || v == "off")
-    out = v == "on";
-  else
-    in.Fail(in.option() + " wants on or off, not \"" + v + "\"");
-}
-
-}  // namespace
-
 const char* HeadlessUsage() {
   return "usage: play --headless [--runs N | --levels N] [--seed S] [--level L] [--data-dir DIR]\n"
          "                       [--autopilot safe|perfect|human|random] [--trace FILE]\n"
@@ -59,7 +46,7 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
     } else if (in.Is("--autopilot")) {
       in.Autopilot(o.autopilot);
     } else if (in.Is("--cues")) {
-      ReadOnOff(in, o.colorCues);
+      in.OnOff(o.colorCues);
     } else {
       in.Unknown();
     }

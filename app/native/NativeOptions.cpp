@@ -20,15 +20,6 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
-void ReadOnOff(ArgReader& in, std::optional<bool>& out) {
-  std::string v;
-  if (!in.Value(v)) return;
-  if (v == "on" || v == "off")
-    out = v == "on";
-  else
-    in.Fail(in.option() + " wants on or off, not \"" + v + "\"");
-}
-
 }  // namespace
 
 const char* NativeUsage() {
@@ -87,7 +78,7 @@ std::optional<NativeOptions> ParseNativeOptions(const std::vector<std::string>& 
     } else if (in.Is("--hidden")) {
       o.hidden = true;
     } else if (in.Is("--cues")) {
-      ReadOnOff(in, o.colorCues);
+      in.OnOff(o.colorCues);
     } else if (in.VariantSwitch(o.variant)) {
       continue;
     } else {

@@ -33,12 +33,25 @@ bool ArgReader::VariantSwitch(game::Variant& variant) {
   if (option_.rfind("--", 0) != 0) return false;
   bool* on = variant.SwitchNamed(std::string_view(option_).substr(2));
   if (!on) return false;
+  OnOff(*on);
+  return true;
+}
+
+bool ArgReader::OnOff(bool& out) {
   std::string v;
-  if (!Value(v)) return true;
-  if (v == "on" || v == "off")
-    *on = v == "on";
-  else
+  if (!Value(v)) return false;
+  if (v != "on" && v != "off") {
     Fail(option_ + " wants on or off, not \"" + v + "\"");
+    return false;
+  }
+  out = v == "on";
+  return true;
+}
+
+bool ArgReader::OnOff(std::optional<bool>& out) {
+  bool on = false;
+  if (!OnOff(on)) return false;
+  out = on;
   return true;
 }
 

@@ -45,6 +45,9 @@ class ArgReader {
   // --flat, --race or --move-platform with on or off: true when the option is one of the three
   // (its value read into variant, or failed), false for any other option.
   bool VariantSwitch(game::Variant& variant);
+  // The option's value, on or off.
+  bool OnOff(bool& out);
+  bool OnOff(std::optional<bool>& out);
 
   void Unknown() { Fail("unknown option \"" + option_ + "\""); }
   void Fail(std::string message);
