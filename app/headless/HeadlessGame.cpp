@@ -1,13 +1,13 @@
 #include "app/headless/HeadlessGame.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <ostream>
 
 #include <nlohmann/json.hpp>
 
+#include "app/session/Journal.h"
+#include "app/session/JournalRecorder.h"
+#include "app/session/LineFile.h"
 #include "engine/core/World.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/services/Services.h"
@@ -29,78 +29,28 @@ constexpr float kScreenDpi = 440.f;
 // --levels N gives up after this many runs per level asked for.
 constexpr int kRunsPerLevelLimit = 50;
 
-json PrefsAsJson(const engine::Prefs& prefs) {
-  json values = json::object();
-  // The keys come sorted and unique from a std::map, so each one simply goes at the end;
-  // operator[] would first search the ordered object for it, for every key.
-  auto& members = values.get_ref<json::object_t&>();
-  members.reserve(prefs.values().size());
-  for (const auto& entry : prefs.values()) {
-    std::visit([&](const auto& v) { members.emplace_back(entry.first, json(v)); }, entry.second);
-  }
-  return values;
-}
-
-// The --trace file. The first write error is kept, so that a full disk fails the command instead
-// of leaving a short trace that looks complete.
-class TraceFile {
- public:
-  TraceFile() = default;
-  TraceFile(const TraceFile&) = delete;
-  TraceFile& operator=(const TraceFile&) = delete;
-  ~TraceFile() {
-    if (file_) std::fclose(file_);
-  }
-
-  bool Open(const std::string& path) {
-    path_ = path;
-    errno = 0;
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) KeepError();
-    return file_ != nullptr;
-  }
-  bool isOpen() const { return file_ != nullptr; }
-
-  void WriteLine(const std::string& line) {
-    if (!file_ || error_) return;
-    errno = 0;
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
-        std::fputc('\n', file_) == EOF)
-      KeepError();
-  }
-
-  // Flushes and closes the file (buffered lines fail only here); false when any write failed.
-  bool Close() {
-    if (!file_) return error_ == 0;
-    errno = 0;
-    if (std::fclose(file_) != 0 && !error_) KeepError();
-    file_ = nullptr;
-    return error_ == 0;
-  }
-
-  std::string Failure() const {
-    return "cannot write the trace file " + path_ + ": " + std::strerror(error_);
-  }
-
- private:
-  // stdio need not set errno on every failure (errno is cleared before each call); the message
-  // always gives a reason.
-  void KeepError() { error_ = errno ? errno : EIO; }
-
-  std::FILE* file_ = nullptr;
-  std::string path_;
-  int error_ = 0;
-};
-
 }  // namespace
 
 HeadlessGame::HeadlessGame(HeadlessOptions options) : options_(std::move(options)) {}
 
 int HeadlessGame::Run(std::ostream& out, std::ostream& err) {
-  TraceFile trace;
-  if (!options_.tracePath.empty() && !trace.Open(options_.tracePath)) {
-    err << trace.Failure() << "\n";
-    return 2;
+  std::optional<Journal> journal;
+  if (!options_.replayPath.empty()) {
+    std::string error;
+    journal = Journal::Load(options_.replayPath, error);
+    if (!journal) {
+      err << error << "\n";
+      return 2;
+    }
+  }
+  LineFile trace("trace");
+  LineFile journalFile("journal");
+  for (const auto& [file, path] :
+       {std::pair{&trace, &options_.tracePath}, std::pair{&journalFile, &options_.recordPath}}) {
+    if (!path->empty() && !file->Open(*path)) {
+      err << file->Failure() << "\n";
+      return 2;
+    }
   }
   const auto emit = [&](const json& record) {
     if (trace.isOpen()) trace.WriteLine(record.dump());
@@ -112,15 +62,9 @@ int HeadlessGame::Run(std::ostream& out, std::ostream& err) {
     emit(record);
   };
 
-  SessionOptions sessionOptions;
-  sessionOptions.seed = options_.seed;
-  // The data folder holds the preferences, the analytics lines and the reminder schedule.
-  sessionOptions.dataFolder = options_.dataDir.empty() ? game::DataFolder::Default()
-                                                       : std::filesystem::path(options_.dataDir);
-  sessionOptions.startLevel = options_.level;
-  sessionOptions.colorCues = options_.colorCues;
-  sessionOptions.autopilot = options_.autopilot;
-  sessionOptions.variant = options_.variant;
+  JournalRecorder recorder(journalFile);
+  SessionOptions sessionOptions = journal ? ReplayOptions(*journal) : PlayOptions();
+  if (journalFile.isOpen()) sessionOptions.onStoredProgress = recorder.KeepStoredProgress();
   sessionOptions.followRuns = true;
   sessionOptions.traceSink = emit;
   GameSession session(std::move(sessionOptions));
@@ -129,34 +73,96 @@ int HeadlessGame::Run(std::ostream& out, std::ostream& err) {
 
   int exitCode = 0;
   std::string error;
-  if (session.Start(error)) {
-    exitCode = PlayRuns(session, emit, out, err);
-    session.world().services().prefs().Save();
-  } else {
+  if (!session.Start(error)) {
     err << error << "\n";
     exitCode = 2;
+  } else if (journal) {
+    exitCode = Replay(session, *journal, emit, out, err);
+  } else {
+    if (journalFile.isOpen()) recorder.Begin(session, engine::HeadlessPlatform::kDefaultFrameTime);
+    exitCode = PlayRuns(session, emit, out, err, journalFile.isOpen() ? &recorder : nullptr);
+    if (journalFile.isOpen()) recorder.Finish();
   }
+  if (exitCode != 2) session.world().services().prefs().Save();
   game::Quillo::observer = nullptr;
-  if (!trace.Close()) {
-    err << trace.Failure() << "\n";
-    exitCode = 2;
+  for (LineFile* file : {&trace, &journalFile}) {
+    if (!file->Close()) {
+      err << file->Failure() << "\n";
+      exitCode = 2;
+    }
   }
   return exitCode;
 }
 
-int HeadlessGame::PlayRuns(GameSession& session, const std::function<void(const json&)>& emit,
-                           std::ostream& out, std::ostream& err) {
+SessionOptions HeadlessGame::PlayOptions() const {
+  SessionOptions o;
+  o.seed = options_.seed;
+  // The data folder holds the preferences, the analytics lines and the reminder schedule.
+  o.dataFolder = options_.dataDir.empty() ? game::DataFolder::Default()
+                                          : std::filesystem::path(options_.dataDir);
+  o.startLevel = options_.level;
+  o.colorCues = options_.colorCues;
+  o.autopilot = options_.autopilot;
+  o.variant = options_.variant;
+  return o;
+}
+
+SessionOptions HeadlessGame::ReplayOptions(const Journal& journal) {
+  SessionOptions o;
+  o.seed = journal.seed;
+  // No data folder: the journal's stored values go in an in-memory store, so that a replay
+  // never writes over the player's own progress. No autopilot: the touches are the journal's.
+  o.startLevel = journal.level;
+  o.colorCues = journal.cues;
+  o.variant = journal.variant;
+  o.onStoredProgress = [values = journal.prefs](engine::Prefs& prefs) {
+    RestorePrefs(values, prefs);
+  };
+  return o;
+}
+
+void HeadlessGame::ReportRun(GameSession& session, const RunReport& run, const Emit& emit,
+                             std::ostream& out) {
+  out << GameSession::FormatRunLine(run) << std::endl;
+  if (onRunEnd) onRunEnd(run, session.world());
+  emit(json{{"ev", "prefs"},
+            {"run", run.run},
+            {"values", PrefsToJson(session.world().services().prefs())}});
+}
+
+int HeadlessGame::Replay(GameSession& session, const Journal& journal, const Emit& emit,
+                         std::ostream& out, std::ostream& err) {
+  session.onRunEnd = [&](const RunReport& run) { ReportRun(session, run, emit, out); };
+  int exitCode = 0;
+  while (exitCode == 0 && session.frames() < journal.end) {
+    if (const auto touches = journal.touches.find(session.frames());
+        touches != journal.touches.end()) {
+      for (const JournalTouch& t : touches->second)
+        session.world().gestures().Feed(t.phase, t.finger, t.position);
+    }
+    session.Step(journal.dt, false);
+    const auto digest = journal.digests.find(session.frames());
+    if (digest == journal.digests.end()) continue;
+    const std::string state = JournalState(session);
+    if (JournalDigest(state) != digest->second) {
+      err << "replay diverges at frame " << session.frames() << ": " << state << " (digest "
+          << JournalDigest(state) << ", the journal's " << digest->second << ")\n";
+      exitCode = 1;
+    }
+  }
+  session.onRunEnd = nullptr;
+  return exitCode;
+}
+
+int HeadlessGame::PlayRuns(GameSession& session, const Emit& emit, std::ostream& out,
+                           std::ostream& err, JournalRecorder* recorder) {
   const int levelsWanted = options_.runs ? 0 : options_.levels.value_or(1);
   const int runsWanted = options_.runs.value_or(0);
   const int runLimit = options_.runs ? runsWanted : kRunsPerLevelLimit * levelsWanted;
   int levelsDone = 0;
   int exitCode = -1;  // still playing
   session.onRunEnd = [&](const RunReport& run) {
-    out << GameSession::FormatRunLine(run) << std::endl;
-    if (onRunEnd) onRunEnd(run, session.world());
-    emit(json{{"ev", "prefs"},
-              {"run", run.run},
-              {"values", PrefsAsJson(session.world().services().prefs())}});
+    ReportRun(session, run, emit, out);
     if (run.result == "success") ++levelsDone;
     if ((options_.runs && run.run >= runsWanted) ||
         (!options_.runs && levelsDone >= levelsWanted)) {
@@ -169,6 +175,7 @@ int HeadlessGame::PlayRuns(GameSession& session, const std::function<void(const 
   };
   while (exitCode < 0) {
     session.Step(engine::HeadlessPlatform::kDefaultFrameTime);
+    if (recorder) recorder->AfterFrame();
     if (exitCode < 0 && session.framesInRun() >= kMaxFramesPerRun) {
       err << "run " << session.currentRun().run << " did not end within " << kMaxFramesPerRun
           << " frames\n";

@@ -14,6 +14,9 @@
 
 namespace prismhop {
 
+struct Journal;
+class JournalRecorder;
+
 class HeadlessGame {
  public:
   explicit HeadlessGame(HeadlessOptions options);
@@ -25,9 +28,20 @@ class HeadlessGame {
   int Run(std::ostream& out, std::ostream& err);
 
  private:
-  // Steps the session until the runs or levels asked for are played; the exit code.
-  int PlayRuns(GameSession& session, const std::function<void(const nlohmann::ordered_json&)>& emit,
-               std::ostream& out, std::ostream& err);
+  using Emit = std::function<void(const nlohmann::ordered_json&)>;
+
+  // The session a play starts from: the options', or the journal's for a replay.
+  SessionOptions PlayOptions() const;
+  static SessionOptions ReplayOptions(const Journal& journal);
+  // A run's line on out, and its stored values in the trace.
+  void ReportRun(GameSession& session, const RunReport& run, const Emit& emit, std::ostream& out);
+  // Steps the session until the runs or levels asked for are played; the exit code. Each frame
+  // goes in the journal when there is a recorder.
+  int PlayRuns(GameSession& session, const Emit& emit, std::ostream& out, std::ostream& err,
+               JournalRecorder* recorder);
+  // Plays the journal's frames with its touches; 1 at the first digest that differs.
+  int Replay(GameSession& session, const Journal& journal, const Emit& emit, std::ostream& out,
+             std::ostream& err);
 
   HeadlessOptions options_;
 };

@@ -19,6 +19,11 @@ struct HeadlessOptions {
   std::string dataDir;        // --data-dir DIR (empty: the user's data folder)
   AutopilotKind autopilot = AutopilotKind::Safe;
   std::string tracePath;  // --trace FILE
+  // --record FILE: a journal of the runs, to replay them exactly.
+  std::string recordPath;
+  // --replay FILE: plays a journal's runs again instead (its start, its touches), checking that
+  // they go the same way.
+  std::string replayPath;
   game::Variant variant;  // --flat, --race, --move-platform
   // --cues on|off: the colour cues for this run of the program, whatever the stored choice.
   std::optional<bool> colorCues;

@@ -104,6 +104,7 @@ bool GameSession::Start(std::string& error) {
     world_->services().prefs().SetInt(keys::kCurrentLevel, *options_.startLevel);
     world_->services().prefs().Save();
   }
+  if (options_.onStoredProgress) options_.onStoredProgress(world_->services().prefs());
   // The trace opens with what the runs are played under.
   game::Trace::Emit([this] {
     game::Trace::Record r{{"ev", "session"},

@@ -24,6 +24,10 @@
 #include "game/core/Trace.h"
 #include "game/run/Variant.h"
 
+namespace engine {
+class Prefs;
+}  // namespace engine
+
 namespace prismhop {
 
 // One run, from the scene load that began it to the reload that ended it.
@@ -59,6 +63,9 @@ struct SessionOptions {
   // Either way nothing is stored.
   std::optional<bool> colorCues;
   std::optional<AutopilotKind> autopilot;
+  // Called in Start once the stored progress is in place (the data folder read, the start level
+  // stored) and before the scene loads, which reads it: a journal keeps it or puts its own back.
+  std::function<void(engine::Prefs&)> onStoredProgress;
   // Follows each run's judgements, so run reports say how it ended; every record also goes to
   // traceSink when one is given. Off, nothing of the trace is even built.
   bool followRuns = false;

@@ -16,6 +16,7 @@ void GestureSource::SetSwipeThreshold(float pixels) {
 }
 
 void GestureSource::Feed(TouchPhase phase, int fingerId, Vec2 screenPosition) {
+  if (onFeed) onFeed(phase, fingerId, screenPosition);
   const bool finite = Finite(screenPosition);
   const bool lifts = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
   // A lift must get through even with garbage coordinates, or the finger would stay down forever.

@@ -30,6 +30,7 @@
 // report is still called for that report.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/event/Event.h"
@@ -60,6 +61,9 @@ class GestureSource {
 
   // Input side: backends (and tests) queue raw touch reports as they arrive.
   void Feed(TouchPhase phase, int fingerId, Vec2 screenPosition);
+  // Hears every raw report as it is fed, before anything is dropped: every touch of a run passes
+  // here, so a journal that keeps these replays the run exactly.
+  std::function<void(TouchPhase, int, Vec2)> onFeed;
   // Consumes the reports queued so far, in order, and raises the gesture reports; called by the
   // World once per frame after the platform events. Reports fed by a handler wait for the next
   // frame.
