@@ -55,7 +55,6 @@ VoiceHandle Audio::Play(SoundId sound, const PlayOptions& options) {
   if (voice.slot == VoiceHandle::kNoSlot) return voice;
   ++playedCount_;
   lastPlayed_ = sound;
-  if (onPlay_) onPlay_(sounds_.name(sound), options);
   return voice;
 }
 

@@ -3,11 +3,10 @@
 // backend until a platform installs its own (headless and tests keep it, and read its log).
 //
 // The game calls Play by name or id; while muted nothing is started at all, so a muted game
-// costs nothing and its log shows nothing played. Listeners of onPlay hear of every sound that
-// did start (the run's trace writes them down).
+// costs nothing and its log shows nothing played. It counts the sounds that did start, and keeps
+// the last one's name, for a page or a test to read.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,8 +22,6 @@ namespace engine {
 
 class Audio {
  public:
-  using PlayListener = std::function<void(std::string_view sound, const PlayOptions& options)>;
-
   Audio();
   ~Audio();
   Audio(const Audio&) = delete;
@@ -67,7 +64,6 @@ class Audio {
   void SetMuted(bool muted);
   bool muted() const { return muted_; }
 
-  void SetPlayListener(PlayListener listener) { onPlay_ = std::move(listener); }
   // Sounds started so far and the last one's name, for a page or a test to read.
   int playedCount() const { return playedCount_; }
   std::string_view lastPlayed() const { return sounds_.name(lastPlayed_); }
@@ -80,7 +76,6 @@ class Audio {
   Mixer mixer_{sounds_};
   std::unique_ptr<AudioBackend> backend_;
   std::vector<std::pair<SoundId, SoundRecipe>> pending_;
-  PlayListener onPlay_;
   bool muted_ = false;
   int playedCount_ = 0;
   SoundId lastPlayed_ = kNoSound;

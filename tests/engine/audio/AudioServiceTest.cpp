@@ -1,9 +1,6 @@
 // The World's sound service: sounds rendered once by name, muting that starts nothing, and the
-// listener that hears only what really started.
+// count of what really started.
 #include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/NullAudio.h"
@@ -32,9 +29,6 @@ TEST(AudioService, LoadsEachNameOnceAndRendersItAtTheBackendsRateWhenTheDeviceSt
 TEST(AudioService, MutedStartsNothingAndStopsWhatPlays) {
   Audio audio;
   auto& device = audio.UseBackend<NullAudio>();
-  std::vector<std::string> heard;
-  audio.SetPlayListener(
-      [&](std::string_view sound, const PlayOptions&) { heard.emplace_back(sound); });
   audio.Load("blip", Blip());
   audio.Play("blip");  // not started yet: dropped, unheard
   audio.Start();
@@ -46,7 +40,6 @@ TEST(AudioService, MutedStartsNothingAndStopsWhatPlays) {
   audio.SetMuted(false);
   audio.Play("nothing by that name");
   audio.Play("blip");
-  EXPECT_EQ(heard, (std::vector<std::string>{"blip", "blip"}));
   EXPECT_EQ(audio.playedCount(), 2);
   EXPECT_EQ(audio.lastPlayed(), "blip");
   EXPECT_EQ(device.log().size(), 4u);  // the muted call never reached the device
