@@ -2,14 +2,17 @@
 
 #include <filesystem>
 #include <ostream>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
 #include "app/session/Journal.h"
+#include "app/session/JournalPlayer.h"
 #include "app/session/JournalRecorder.h"
 #include "app/session/LineFile.h"
 #include "engine/core/World.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/services/Prefs.h"
 #include "engine/services/Services.h"
 #include "game/services/DataFolder.h"
 #include "game/services/Quillo.h"
@@ -28,6 +31,18 @@ constexpr int kScreenHeight = 1920;
 constexpr float kScreenDpi = 440.f;
 // --levels N gives up after this many runs per level asked for.
 constexpr int kRunsPerLevelLimit = 50;
+
+// The stored values, as the trace gives them.
+json StoredValues(const engine::Prefs& prefs) {
+  json values = json::object();
+  // The keys come sorted and unique from a std::map, so each one simply goes at the end;
+  // operator[] would first search the ordered object for it, for every key.
+  auto& members = values.get_ref<json::object_t&>();
+  members.reserve(prefs.values().size());
+  for (const auto& entry : prefs.values())
+    std::visit([&](const auto& v) { members.emplace_back(entry.first, json(v)); }, entry.second);
+  return values;
+}
 
 }  // namespace
 
@@ -62,14 +77,18 @@ int HeadlessGame::Run(std::ostream& out, std::ostream& err) {
     emit(record);
   };
 
-  JournalRecorder recorder(journalFile);
-  SessionOptions sessionOptions = journal ? ReplayOptions(*journal) : PlayOptions();
+  JournalRecorder recorder([&](const std::string& line) { journalFile.WriteLine(line); });
+  SessionOptions sessionOptions = journal ? JournalPlayer::SessionFor(*journal) : PlayOptions();
   if (journalFile.isOpen()) sessionOptions.onStoredProgress = recorder.KeepStoredProgress();
   sessionOptions.followRuns = true;
   sessionOptions.traceSink = emit;
   GameSession session(std::move(sessionOptions));
-  session.world().screen().SetSize(kScreenWidth, kScreenHeight);
-  session.world().screen().SetDpi(kScreenDpi);
+  if (journal) {
+    journal->screen.ApplyTo(session.world().screen());
+  } else {
+    session.world().screen().SetSize(kScreenWidth, kScreenHeight);
+    session.world().screen().SetDpi(kScreenDpi);
+  }
 
   int exitCode = 0;
   std::string error;
@@ -79,9 +98,9 @@ int HeadlessGame::Run(std::ostream& out, std::ostream& err) {
   } else if (journal) {
     exitCode = Replay(session, *journal, emit, out, err);
   } else {
-    if (journalFile.isOpen()) recorder.Begin(session, engine::HeadlessPlatform::kDefaultFrameTime);
-    exitCode = PlayRuns(session, emit, out, err, journalFile.isOpen() ? &recorder : nullptr);
-    if (journalFile.isOpen()) recorder.Finish();
+    if (journalFile.isOpen()) recorder.Begin(session);
+    exitCode = PlayRuns(session, emit, out, err);
+    recorder.Finish();
   }
   if (exitCode != 2) session.world().services().prefs().Save();
   game::Quillo::observer = nullptr;
@@ -107,55 +126,29 @@ SessionOptions HeadlessGame::PlayOptions() const {
   return o;
 }
 
-SessionOptions HeadlessGame::ReplayOptions(const Journal& journal) {
-  SessionOptions o;
-  o.seed = journal.seed;
-  // No data folder: the journal's stored values go in an in-memory store, so that a replay
-  // never writes over the player's own progress. No autopilot: the touches are the journal's.
-  o.startLevel = journal.level;
-  o.colorCues = journal.cues;
-  o.variant = journal.variant;
-  o.onStoredProgress = [values = journal.prefs](engine::Prefs& prefs) {
-    RestorePrefs(values, prefs);
-  };
-  return o;
-}
-
 void HeadlessGame::ReportRun(GameSession& session, const RunReport& run, const Emit& emit,
                              std::ostream& out) {
   out << GameSession::FormatRunLine(run) << std::endl;
   if (onRunEnd) onRunEnd(run, session.world());
   emit(json{{"ev", "prefs"},
             {"run", run.run},
-            {"values", PrefsToJson(session.world().services().prefs())}});
+            {"values", StoredValues(session.world().services().prefs())}});
 }
 
 int HeadlessGame::Replay(GameSession& session, const Journal& journal, const Emit& emit,
                          std::ostream& out, std::ostream& err) {
   session.onRunEnd = [&](const RunReport& run) { ReportRun(session, run, emit, out); };
-  int exitCode = 0;
-  while (exitCode == 0 && session.frames() < journal.end) {
-    if (const auto touches = journal.touches.find(session.frames());
-        touches != journal.touches.end()) {
-      for (const JournalTouch& t : touches->second)
-        session.world().gestures().Feed(t.phase, t.finger, t.position);
-    }
-    session.Step(journal.dt, false);
-    const auto digest = journal.digests.find(session.frames());
-    if (digest == journal.digests.end()) continue;
-    const std::string state = JournalState(session);
-    if (JournalDigest(state) != digest->second) {
-      err << "replay diverges at frame " << session.frames() << ": " << state << " (digest "
-          << JournalDigest(state) << ", the journal's " << digest->second << ")\n";
-      exitCode = 1;
-    }
+  JournalPlayer player(journal, session);
+  while (player.Step()) {
   }
   session.onRunEnd = nullptr;
-  return exitCode;
+  if (!player.diverged()) return 0;
+  err << player.divergence() << "\n";
+  return 1;
 }
 
 int HeadlessGame::PlayRuns(GameSession& session, const Emit& emit, std::ostream& out,
-                           std::ostream& err, JournalRecorder* recorder) {
+                           std::ostream& err) {
   const int levelsWanted = options_.runs ? 0 : options_.levels.value_or(1);
   const int runsWanted = options_.runs.value_or(0);
   const int runLimit = options_.runs ? runsWanted : kRunsPerLevelLimit * levelsWanted;
@@ -175,7 +168,6 @@ int HeadlessGame::PlayRuns(GameSession& session, const Emit& emit, std::ostream&
   };
   while (exitCode < 0) {
     session.Step(engine::HeadlessPlatform::kDefaultFrameTime);
-    if (recorder) recorder->AfterFrame();
     if (exitCode < 0 && session.framesInRun() >= kMaxFramesPerRun) {
       err << "run " << session.currentRun().run << " did not end within " << kMaxFramesPerRun
           << " frames\n";

@@ -15,7 +15,6 @@
 namespace prismhop {
 
 struct Journal;
-class JournalRecorder;
 
 class HeadlessGame {
  public:
@@ -30,15 +29,12 @@ class HeadlessGame {
  private:
   using Emit = std::function<void(const nlohmann::ordered_json&)>;
 
-  // The session a play starts from: the options', or the journal's for a replay.
+  // The session a play starts from (a replay's is the journal's).
   SessionOptions PlayOptions() const;
-  static SessionOptions ReplayOptions(const Journal& journal);
   // A run's line on out, and its stored values in the trace.
   void ReportRun(GameSession& session, const RunReport& run, const Emit& emit, std::ostream& out);
-  // Steps the session until the runs or levels asked for are played; the exit code. Each frame
-  // goes in the journal when there is a recorder.
-  int PlayRuns(GameSession& session, const Emit& emit, std::ostream& out, std::ostream& err,
-               JournalRecorder* recorder);
+  // Steps the session until the runs or levels asked for are played; the exit code.
+  int PlayRuns(GameSession& session, const Emit& emit, std::ostream& out, std::ostream& err);
   // Plays the journal's frames with its touches; 1 at the first digest that differs.
   int Replay(GameSession& session, const Journal& journal, const Emit& emit, std::ostream& out,
              std::ostream& err);

@@ -23,15 +23,38 @@ namespace {
 constexpr float kEdgeMargin = 60.f;
 // Rows are found by their z; pieces within this distance of the landing row belong to it.
 constexpr float kRowTolerance = 0.5f;
-// How far a human's hand travels per frame, in pixels.
-constexpr float kHumanPixelsPerFrame = 45.f;
-// How often a human misreads the colours of the row ahead.
-constexpr float kHumanMisreadChance = 0.03f;
+
+struct NamedSkill {
+  const char* name;
+  HumanSkill skill;
+};
+
+// Tuned so that the difficulty report's curves spread out: a novice loses early levels now and
+// then, an expert gets far before the pace beats it. "casual" is the default human.
+constexpr NamedSkill kNamedSkills[] = {
+    {"novice", {0.16f, 0.42f, 2.1f, 0.06f, 30.f}},
+    {"casual", HumanSkill{}},
+    {"good", {0.08f, 0.24f, 1.2f, 0.015f, 60.f}},
+    {"expert", {0.06f, 0.16f, 0.8f, 0.005f, 80.f}},
+};
 }  // namespace
 
+std::optional<HumanSkill> HumanSkillNamed(std::string_view name) {
+  for (const NamedSkill& named : kNamedSkills) {
+    if (name == named.name) return named.skill;
+  }
+  return std::nullopt;
+}
+
 Autopilot::Autopilot(AutopilotKind kind, engine::GestureSource& fingers,
-                     const engine::Screen& screen, const engine::Time& time, std::uint32_t seed)
-    : kind_(kind), fingers_(fingers), screen_(screen), time_(time), random_(seed ^ 0xA5A5F00Du) {}
+                     const engine::Screen& screen, const engine::Time& time, std::uint32_t seed,
+                     HumanSkill skill)
+    : kind_(kind),
+      fingers_(fingers),
+      screen_(screen),
+      time_(time),
+      skill_(skill),
+      random_(seed ^ 0xA5A5F00Du) {}
 
 const char* ToString(AutopilotKind kind) {
   switch (kind) {
@@ -146,9 +169,10 @@ bool Autopilot::TargetX(float& target) {
       // A new row to aim for: the eye needs a moment, the hand is not exact, and now and then
       // the colours are misread.
       decidedRow_ = row;
-      actAt_ = time_.realtimeSinceStartup() + random_.Range(0.1f, 0.32f);
-      aimError_ = (random_.Value() + random_.Value() + random_.Value() - 1.5f) * 1.55f;
-      misread_ = foundWrong && random_.Value() < kHumanMisreadChance;
+      actAt_ = time_.realtimeSinceStartup() + random_.Range(skill_.reactionMin, skill_.reactionMax);
+      aimError_ =
+          (random_.Value() + random_.Value() + random_.Value() - 1.5f) * skill_.aimErrorScale;
+      misread_ = foundWrong && random_.Value() < skill_.misreadChance;
     }
     if (time_.realtimeSinceStartup() < actAt_) return false;
     best = (misread_ ? wrong : best) + aimError_;
@@ -207,7 +231,7 @@ void Autopilot::Step() {
     float pixels = move / gain;
     if (std::fabs(pixels) < 0.5f) return;
     if (kind_ == AutopilotKind::Human)
-      pixels = std::clamp(pixels, -kHumanPixelsPerFrame, kHumanPixelsPerFrame);
+      pixels = std::clamp(pixels, -skill_.pixelsPerFrame, skill_.pixelsPerFrame);
     const float x = finger_.x + pixels;
     if (x < kEdgeMargin || x > static_cast<float>(screen.width()) - kEdgeMargin) {
       Regrip();  // out of room: lift, put the finger back in the middle, steer from there

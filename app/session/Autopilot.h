@@ -4,7 +4,8 @@
 //
 //   safe     lands on the centre of a platform of the ball's colour, or on the gate
 //   perfect  aims for the perfect mark when the platform ahead shows one
-//   human    reacts late and aims imprecisely, so it fails now and then
+//   human    reacts late and aims imprecisely, so it fails now and then; how late and how
+//            imprecisely is its HumanSkill (the default is the `human` of the command lines)
 //   random   swipes at random
 #pragma once
 
@@ -31,14 +32,37 @@ const char* ToString(AutopilotKind kind);
 std::optional<AutopilotKind> ParseAutopilotKind(std::string_view name);
 inline constexpr const char* kAutopilotNames = "safe, perfect, human or random";
 
+// How a human player's eye and hand perform: the difficulty report plays the game at several of
+// these. The defaults are the `human` autopilot's own.
+struct HumanSkill {
+  // Seconds from the next row coming into view to the hand starting to act on it, drawn evenly
+  // between the two.
+  float reactionMin = 0.1f;
+  float reactionMax = 0.32f;
+  // The aim's error, in world units: the centred sum of three even draws (a bell from -1.5 to 1.5)
+  // times this.
+  float aimErrorScale = 1.55f;
+  // How often the colours of a row that has a wrong one are misread.
+  float misreadChance = 0.03f;
+  // How far the hand travels per frame, in pixels.
+  float pixelsPerFrame = 45.f;
+
+  friend bool operator==(const HumanSkill&, const HumanSkill&) = default;
+};
+
+// The named skills, weakest first: "novice", "casual", "good", "expert".
+std::optional<HumanSkill> HumanSkillNamed(std::string_view name);
+inline constexpr const char* kHumanSkillNames = "novice, casual, good or expert";
+
 class Autopilot {
  public:
   // The finger's touches go to fingers, as a backend's would; it reads the screen for where to
   // put the finger and the real time for how fast a human hand reacts.
   Autopilot(AutopilotKind kind, engine::GestureSource& fingers, const engine::Screen& screen,
-            const engine::Time& time, std::uint32_t seed);
+            const engine::Time& time, std::uint32_t seed, HumanSkill skill = {});
 
   AutopilotKind kind() const { return kind_; }
+  const HumanSkill& skill() const { return skill_; }
 
   // A new scene (a new run) has been loaded.
   void BeginRun();
@@ -60,6 +84,7 @@ class Autopilot {
   engine::GestureSource& fingers_;
   const engine::Screen& screen_;
   const engine::Time& time_;
+  HumanSkill skill_;
   engine::Random random_;
   bool down_ = false;
   engine::Vec2 finger_{0.f, 0.f};

@@ -1,9 +1,6 @@
 #include "app/session/Journal.h"
 
 #include <cmath>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <variant>
 
 #include "app/session/GameSession.h"
@@ -17,108 +14,226 @@ namespace prismhop {
 
 namespace {
 
-using json = nlohmann::ordered_json;
+using engine::json::Value;
 
-long long Thousandths(float v) {
-  return std::llround(static_cast<double>(v) * 1000.0);
+std::string Thousandths(float v) {
+  return std::to_string(std::llround(static_cast<double>(v) * 1000.0));
 }
 
-// One touch line: the frame and its touches, each [phase, finger, x, y].
-bool ReadTouches(const json& line, std::vector<JournalTouch>& touches) {
-  for (const json& t : line.at("t")) {
-    const int phase = t.at(0).get<int>();
-    if (phase < 0 || phase > static_cast<int>(engine::TouchPhase::Cancelled)) return false;
-    touches.push_back({static_cast<engine::TouchPhase>(phase), t.at(1).get<int>(),
-                       engine::Vec2{t.at(2).get<float>(), t.at(3).get<float>()}});
+// The reader's view of one line: every lookup says whether the member is there and of its type,
+// so that a damaged line is an error and never a crash or a silent default.
+class LineReader {
+ public:
+  explicit LineReader(const Value& line) : line_(line) {}
+  bool ok() const { return ok_; }
+  bool Has(const char* key) const { return line_.Find(key) != nullptr; }
+  const Value& Get(const char* key, Value::Type type) {
+    const Value* v = line_.Find(key);
+    return Check(v, type);
   }
-  return true;
+  const Value& At(const Value& array, std::size_t i, Value::Type type) {
+    return Check(Element(array, i), type);
+  }
+  // An element that is a number, int or double.
+  double NumberAt(const Value& array, std::size_t i) {
+    const Value* v = Element(array, i);
+    if (!v) ok_ = false;
+    return v ? Number(*v) : 0.0;
+  }
+  double Number(const Value& v) {
+    if (!v.isNumber()) ok_ = false;
+    return v.asDouble();
+  }
+
+ private:
+  static const Value* Element(const Value& array, std::size_t i) {
+    return array.isArray() && i < array.asArray().size() ? &array.asArray()[i] : nullptr;
+  }
+  const Value& Check(const Value* v, Value::Type type) {
+    static const Value none;
+    if (!v || v->type() != type) {
+      ok_ = false;
+      return none;
+    }
+    return *v;
+  }
+
+  const Value& line_;
+  bool ok_ = true;
+};
+
+Value ScreenToJson(const JournalScreen& s) {
+  return Value::Array{s.width,      s.height,   s.dpi,        s.safe.left,
+                      s.safe.right, s.safe.top, s.safe.bottom};
+}
+
+bool ReadScreen(LineReader& r, const Value& v, JournalScreen& s) {
+  if (!v.isArray() || v.asArray().size() != 7) return false;
+  s.width = static_cast<int>(r.NumberAt(v, 0));
+  s.height = static_cast<int>(r.NumberAt(v, 1));
+  float* floats[] = {&s.dpi, &s.safe.left, &s.safe.right, &s.safe.top, &s.safe.bottom};
+  for (std::size_t i = 0; i < 5; ++i) *floats[i] = static_cast<float>(r.NumberAt(v, i + 2));
+  return r.ok();
+}
+
+bool ReadTouches(LineReader& r, const Value& list, std::vector<JournalTouch>& touches) {
+  for (const Value& t : list.asArray()) {
+    const std::int64_t phase = r.At(t, 0, Value::Type::kInt).asInt();
+    if (phase < 0 || phase > static_cast<int>(engine::TouchPhase::Cancelled)) return false;
+    const int finger = static_cast<int>(r.At(t, 1, Value::Type::kInt).asInt());
+    const float x = static_cast<float>(r.NumberAt(t, 2));
+    const float y = static_cast<float>(r.NumberAt(t, 3));
+    touches.push_back({static_cast<engine::TouchPhase>(phase), finger, engine::Vec2{x, y}});
+  }
+  return r.ok();
+}
+
+bool ReadEvents(LineReader& r, const Value& list, std::vector<JournalEvent>& events) {
+  for (const Value& e : list.asArray()) {
+    const std::int64_t kind = r.At(e, 0, Value::Type::kInt).asInt();
+    if (kind < 0 || kind > static_cast<int>(engine::World::AppEventKind::Quit)) return false;
+    events.push_back({static_cast<engine::World::AppEventKind>(kind),
+                      r.At(e, 1, Value::Type::kInt).asInt() != 0});
+  }
+  return r.ok();
 }
 
 // The header's start values; false when the header is not this format's.
-bool ReadHeader(const json& h, Journal& j, std::string& error) {
-  if (!h.is_object() || h.value("journal", "") != Journal::kFormat) {
+bool ReadHeader(const Value& h, Journal& j, std::string& error) {
+  const Value* format = h.Find("journal");
+  if (!format || !format->isString() || format->asString() != Journal::kFormat) {
     error = "not a journal (its first line does not name the format)";
     return false;
   }
-  const int version = h.value("version", 0);
-  if (version != Journal::kVersion) {
-    error = "journal format version " + std::to_string(version) + " cannot be replayed (this " +
+  const Value* version = h.Find("version");
+  const std::int64_t v = version ? version->asInt() : 0;
+  if (v != Journal::kVersion) {
+    error = "journal format version " + std::to_string(v) + " cannot be replayed (this " +
             "build replays version " + std::to_string(Journal::kVersion) + ")";
     return false;
   }
+  LineReader r(h);
   j.header = h;
-  j.seed = h.at("seed").get<std::uint32_t>();
-  const json& v = h.at("variant");
-  j.variant.flat = v.at("flat").get<bool>();
-  j.variant.race = v.at("race").get<bool>();
-  j.variant.movePlatform = v.at("movePlatform").get<bool>();
-  j.cues = h.at("cues").get<bool>();
-  if (!h.at("level").is_null()) j.level = h.at("level").get<int>();
-  j.prefs = h.at("prefs");
-  j.dt = h.at("dt").get<double>();
+  if (const Value* seed = h.Find("seed"); seed && seed->isNull()) {
+    j.seed.reset();
+  } else {
+    j.seed = static_cast<std::uint32_t>(r.Get("seed", Value::Type::kInt).asInt());
+  }
+  const Value& variant = r.Get("variant", Value::Type::kObject);
+  LineReader vr(variant);
+  j.variant.flat = vr.Get("flat", Value::Type::kBool).asBool();
+  j.variant.race = vr.Get("race", Value::Type::kBool).asBool();
+  j.variant.movePlatform = vr.Get("movePlatform", Value::Type::kBool).asBool();
+  j.cues = r.Get("cues", Value::Type::kBool).asBool();
+  if (const Value* level = h.Find("level"); level && !level->isNull())
+    j.level = static_cast<int>(r.Get("level", Value::Type::kInt).asInt());
+  j.prefs = r.Get("prefs", Value::Type::kObject);
+  const bool screen = ReadScreen(r, r.Get("screen", Value::Type::kArray), j.screen);
+  if (!r.ok() || !vr.ok() || !screen) {
+    error = "the first line lacks part of the start (seed, variant, cues, level, prefs, screen)";
+    return false;
+  }
   return true;
 }
 
-// A frame line: touches or a digest; the end line.
-bool ReadLine(const json& line, Journal& j) {
-  if (line.contains("end")) {
-    j.end = line.at("end").get<std::int64_t>();
-    return true;
+// A block line: the frame times since the last one and the digest.
+bool ReadBlock(LineReader& r, const Value& line, std::int64_t frame, Journal& j) {
+  j.digests[frame] = r.Get("d", Value::Type::kString).asString();
+  const Value* dt = line.Find("dt");
+  const std::size_t from = j.frameTimes.size();
+  if (!dt || frame < static_cast<std::int64_t>(from)) return false;
+  const auto count = static_cast<std::size_t>(frame) - from;
+  if (dt->isArray()) {
+    if (dt->asArray().size() != count) return false;
+    for (const Value& t : dt->asArray()) j.frameTimes.push_back(r.Number(t));
+  } else {
+    j.frameTimes.insert(j.frameTimes.end(), count, r.Number(*dt));
   }
-  const std::int64_t frame = line.at("f").get<std::int64_t>();
-  if (line.contains("d")) {
-    j.digests[frame] = line.at("d").get<std::string>();
-    return true;
+  return r.ok();
+}
+
+// Any line after the header; false when it is damaged.
+bool ReadLine(const Value& line, Journal& j) {
+  LineReader r(line);
+  if (r.Has("end")) {
+    j.end = r.Get("end", Value::Type::kInt).asInt();
+    return r.ok() && j.end == static_cast<std::int64_t>(j.frameTimes.size());
   }
-  return ReadTouches(line, j.touches[frame]);
+  const std::int64_t frame = r.Get("f", Value::Type::kInt).asInt();
+  if (!r.ok() || frame < 0) return false;
+  if (r.Has("d")) return ReadBlock(r, line, frame, j);
+  JournalInput& in = j.inputs[frame];
+  if (r.Has("t") && !ReadTouches(r, r.Get("t", Value::Type::kArray), in.touches)) return false;
+  if (r.Has("k")) in.keys = r.Get("k", Value::Type::kString).asString();
+  if (r.Has("e") && !ReadEvents(r, r.Get("e", Value::Type::kArray), in.events)) return false;
+  if (r.Has("s") && !ReadScreen(r, r.Get("s", Value::Type::kArray), in.screen.emplace()))
+    return false;
+  return r.ok();
 }
 
 }  // namespace
 
-json Journal::HeaderLine(const std::string& autopilot) const {
-  return json{
-      {"journal", kFormat},
-      {"version", kVersion},
-      {"build", JournalBuild()},
-      {"seed", seed},
-      {"variant",
-       {{"flat", variant.flat}, {"race", variant.race}, {"movePlatform", variant.movePlatform}}},
-      {"cues", cues},
-      {"level", level ? json(*level) : json(nullptr)},
-      {"prefs", prefs},
-      {"autopilot", autopilot},
-      {"dt", dt}};
+JournalScreen JournalScreen::Of(const engine::Screen& screen) {
+  return {screen.width(), screen.height(), screen.dpi(), screen.safeArea()};
 }
 
-std::optional<Journal> Journal::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = "cannot read the journal " + path;
-    return std::nullopt;
-  }
+void JournalScreen::ApplyTo(engine::Screen& screen) const {
+  screen.SetSize(width, height);
+  screen.SetDpi(dpi);
+  screen.SetSafeArea(safe);
+}
+
+bool operator==(const JournalScreen& a, const JournalScreen& b) {
+  return a.width == b.width && a.height == b.height && a.dpi == b.dpi &&
+         a.safe.left == b.safe.left && a.safe.right == b.safe.right && a.safe.top == b.safe.top &&
+         a.safe.bottom == b.safe.bottom;
+}
+
+Value Journal::HeaderLine(const std::string& autopilot) const {
+  Value h = Value::Object{};
+  h["journal"] = kFormat;
+  h["version"] = kVersion;
+  h["build"] = JournalBuild();
+  h["seed"] = seed ? Value(*seed) : Value(nullptr);
+  h["variant"] = Value::Object{
+      {"flat", variant.flat}, {"race", variant.race}, {"movePlatform", variant.movePlatform}};
+  h["cues"] = cues;
+  h["level"] = level ? Value(*level) : Value(nullptr);
+  h["prefs"] = prefs;
+  h["screen"] = ScreenToJson(screen);
+  h["autopilot"] = autopilot;
+  return h;
+}
+
+std::optional<Journal> Journal::Parse(std::string_view text, std::string& error) {
   Journal j;
-  std::string text;
   int lineNumber = 0;
-  try {
-    while (std::getline(in, text)) {
-      ++lineNumber;
-      const json line = json::parse(text);
-      if (lineNumber == 1 ? !ReadHeader(line, j, error) : !ReadLine(line, j)) break;
+  while (!text.empty() && error.empty()) {
+    const std::size_t eol = text.find('\n');
+    const std::string_view lineText = text.substr(0, eol);
+    text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
+    if (lineText.empty() || lineText == "\r") continue;
+    ++lineNumber;
+    Value line;
+    std::string why;
+    if (!engine::json::Parse(lineText, line, why)) {
+      error = "line " + std::to_string(lineNumber) + " is not JSON: " + why;
+    } else if (lineNumber == 1) {
+      ReadHeader(line, j, error);
+    } else if (j.end > 0 || !ReadLine(line, j)) {
+      error = "line " + std::to_string(lineNumber) + " is not a journal line";
     }
-  } catch (const json::exception& e) {
-    error = "line " + std::to_string(lineNumber) + " is not a journal line: " + e.what();
   }
   if (error.empty() && lineNumber == 0) error = "the journal is empty";
   if (error.empty() && j.end == 0) error = "the journal has no end line (cut short?)";
-  if (!error.empty()) {
-    error = path + ": " + error;
-    return std::nullopt;
-  }
+  if (!error.empty()) return std::nullopt;
   return j;
 }
 
 const char* JournalBuild() {
-#if defined(__clang__)
+#if defined(__EMSCRIPTEN__)
+  return "prismhop web";
+#elif defined(__clang__)
   return "prismhop clang " __clang_version__;
 #elif defined(__GNUC__)
   return "prismhop gcc " __VERSION__;
@@ -128,18 +243,18 @@ const char* JournalBuild() {
 }
 
 std::string JournalState(const GameSession& session) {
-  std::ostringstream s;
-  s << "run " << session.currentRun().run;
+  std::string s = "run " + std::to_string(session.currentRun().run);
   if (const game::GameManager* gm = game::GameManager::instance.get()) {
     if (const game::Player* player = gm->player.get()) {
       const engine::Vec3 p = player->transform().position();
-      s << " ball " << Thousandths(p.x) << "," << Thousandths(p.y) << "," << Thousandths(p.z);
+      s += " ball " + Thousandths(p.x) + "," + Thousandths(p.y) + "," + Thousandths(p.z);
     }
-    s << " combo " << gm->comboCount << " level " << gm->CURRENT_LEVEL << " rows " << gm->count;
+    s += " combo " + std::to_string(gm->comboCount) + " level " +
+         std::to_string(gm->CURRENT_LEVEL) + " rows " + std::to_string(gm->count);
   }
   if (const game::MenuManager* menu = game::MenuManager::instance.get())
-    s << " score " << menu->score;
-  return s.str();
+    s += " score " + std::to_string(menu->score);
+  return s;
 }
 
 std::string JournalDigest(const std::string& state) {
@@ -148,45 +263,65 @@ std::string JournalDigest(const std::string& state) {
     hash ^= c;
     hash *= 1099511628211ull;
   }
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex(16, '0');
+  for (int i = 15; i >= 0; --i, hash >>= 4) hex[static_cast<std::size_t>(i)] = kHex[hash & 15];
   return hex;
 }
 
-json PrefsToJson(const engine::Prefs& prefs) {
-  json values = json::object();
-  // The keys come sorted and unique from a std::map, so each one simply goes at the end;
-  // operator[] would first search the ordered object for it, for every key.
-  auto& members = values.get_ref<json::object_t&>();
-  members.reserve(prefs.values().size());
-  for (const auto& entry : prefs.values()) {
-    std::visit([&](const auto& v) { members.emplace_back(entry.first, json(v)); }, entry.second);
-  }
+Value PrefsToJson(const engine::Prefs& prefs) {
+  Value::Object values;
+  for (const auto& entry : prefs.values())
+    std::visit([&](const auto& v) { values.emplace(entry.first, Value(v)); }, entry.second);
   return values;
 }
 
-void RestorePrefs(const json& values, engine::Prefs& prefs) {
+void RestorePrefs(const Value& values, engine::Prefs& prefs) {
   prefs.DeleteAll();
-  for (const auto& [key, value] : values.items()) {
-    if (value.is_number_integer()) {
-      prefs.SetInt(key, value.get<int>());
-    } else if (value.is_number_float()) {
-      prefs.SetFloat(key, value.get<float>());
-    } else if (value.is_string()) {
-      prefs.SetString(key, value.get<std::string>());
+  for (const auto& [key, value] : values.asObject()) {
+    if (value.isInt()) {
+      prefs.SetInt(key, static_cast<int>(value.asInt()));
+    } else if (value.isDouble()) {
+      prefs.SetFloat(key, static_cast<float>(value.asDouble()));
+    } else if (value.isString()) {
+      prefs.SetString(key, value.asString());
     }
   }
 }
 
-json JournalTouchLine(std::int64_t frame, const std::vector<JournalTouch>& touches) {
-  json list = json::array();
-  for (const JournalTouch& t : touches)
-    list.push_back(json::array({static_cast<int>(t.phase), t.finger, t.position.x, t.position.y}));
-  return json{{"f", frame}, {"t", std::move(list)}};
+Value JournalInputLine(std::int64_t frame, const JournalInput& input) {
+  Value line = Value::Object{{"f", frame}};
+  if (!input.touches.empty()) {
+    Value::Array touches;
+    for (const JournalTouch& t : input.touches)
+      touches.push_back(
+          Value::Array{static_cast<int>(t.phase), t.finger, t.position.x, t.position.y});
+    line["t"] = std::move(touches);
+  }
+  if (!input.keys.empty()) line["k"] = input.keys;
+  if (!input.events.empty()) {
+    Value::Array events;
+    for (const JournalEvent& e : input.events)
+      events.push_back(Value::Array{static_cast<int>(e.kind), e.value ? 1 : 0});
+    line["e"] = std::move(events);
+  }
+  if (input.screen) line["s"] = ScreenToJson(*input.screen);
+  return line;
 }
 
-json JournalDigestLine(std::int64_t frame, const std::string& digest) {
-  return json{{"f", frame}, {"d", digest}};
+Value JournalBlockLine(std::int64_t frame, const std::vector<double>& frameTimes,
+                       const std::string& digest) {
+  Value line = Value::Object{{"f", frame}, {"d", digest}};
+  bool same = true;
+  for (const double t : frameTimes) same = same && t == frameTimes.front();
+  if (same && !frameTimes.empty()) {
+    line["dt"] = frameTimes.front();
+  } else {
+    Value::Array times;
+    for (const double t : frameTimes) times.emplace_back(t);
+    line["dt"] = std::move(times);
+  }
+  return line;
 }
 
 }  // namespace prismhop

@@ -5,43 +5,84 @@
 
 namespace prismhop {
 
+JournalRecorder::~JournalRecorder() {
+  Stop();
+}
+
 std::function<void(engine::Prefs&)> JournalRecorder::KeepStoredProgress() {
   return [this](engine::Prefs& prefs) { start_.prefs = PrefsToJson(prefs); };
 }
 
-void JournalRecorder::Begin(GameSession& session, double dt) {
+void JournalRecorder::Begin(GameSession& session) {
   session_ = &session;
   const SessionOptions& options = session.options();
-  start_.seed = options.seed.value_or(1u);
+  engine::World& world = session.world();
+  start_.seed = options.seed;
   start_.variant = options.variant;
   start_.cues = game::ColorCues::enabled();
   start_.level = options.startLevel;
-  start_.dt = dt;
-  const AutopilotKind pilot = options.autopilot.value_or(AutopilotKind::Safe);
-  file_.WriteLine(start_.HeaderLine(options.autopilot ? ToString(pilot) : "none").dump());
-  // Each touch goes with the frame being stepped when it is fed (frames() has not counted it yet).
-  session.world().gestures().onFeed = [this](engine::TouchPhase phase, int finger,
-                                             engine::Vec2 at) {
-    touches_.push_back({phase, finger, at});
+  start_.screen = screen_ = JournalScreen::Of(world.screen());
+  const std::string pilot = options.autopilot ? ToString(*options.autopilot) : "none";
+  sink_(engine::json::Write(start_.HeaderLine(pilot)));
+  world.onFrame = [this](double realSeconds) { OnFrame(realSeconds); };
+  world.onAppEvent = [this](engine::World::AppEventKind kind, bool value) {
+    pending_.events.push_back({kind, value});
   };
+  engine::GestureSource& gestures = world.gestures();
+  gestures.onFeed = [this](engine::TouchPhase phase, int finger, engine::Vec2 at) {
+    pending_.touches.push_back({phase, finger, at});
+  };
+  gestures.onFeedKey = [this](char key) { pending_.keys += key; };
 }
 
-void JournalRecorder::AfterFrame() {
-  const std::int64_t frames = session_->frames();
-  if (!touches_.empty()) {
-    file_.WriteLine(JournalTouchLine(frames - 1, touches_).dump());
-    touches_.clear();
+void JournalRecorder::OnFrame(double realSeconds) {
+  // Called as frame frames_ begins: the state is the one after frames_ frames, and everything
+  // that came in since the last frame goes into this one.
+  if (frames_ > 0 && frames_ % Journal::kDigestEvery == 0) {
+    sink_(engine::json::Write(
+        JournalBlockLine(frames_, frameTimes_, JournalDigest(JournalState(*session_)))));
+    frameTimes_.clear();
   }
-  if (frames % Journal::kDigestEvery == 0)
-    file_.WriteLine(JournalDigestLine(frames, JournalDigest(JournalState(*session_))).dump());
+  if (const JournalScreen now = JournalScreen::Of(session_->world().screen()); !(now == screen_))
+    pending_.screen = screen_ = now;
+  if (!pending_.empty()) {
+    sink_(engine::json::Write(JournalInputLine(frames_, pending_)));
+    pending_ = JournalInput();
+  }
+  frameTimes_.push_back(realSeconds);
+  ++frames_;
+}
+
+std::string JournalRecorder::Tail() const {
+  std::string tail;
+  if (!session_) return tail;
+  if (!frameTimes_.empty() || frames_ == 0) {
+    tail = engine::json::Write(
+               JournalBlockLine(frames_, frameTimes_, JournalDigest(JournalState(*session_)))) +
+           "\n";
+  }
+  return tail + engine::json::Write(engine::json::Value::Object{{"end", frames_}}) + "\n";
 }
 
 void JournalRecorder::Finish() {
-  session_->world().gestures().onFeed = nullptr;
-  const std::int64_t frames = session_->frames();
-  if (frames % Journal::kDigestEvery != 0)
-    file_.WriteLine(JournalDigestLine(frames, JournalDigest(JournalState(*session_))).dump());
-  file_.WriteLine(nlohmann::ordered_json{{"end", frames}}.dump());
+  if (!session_) return;
+  std::string tail = Tail();
+  Stop();
+  for (std::size_t start = 0; start < tail.size();) {
+    const std::size_t eol = tail.find('\n', start);
+    sink_(tail.substr(start, eol - start));
+    start = eol + 1;
+  }
+}
+
+void JournalRecorder::Stop() {
+  if (!session_) return;
+  engine::World& world = session_->world();
+  world.onFrame = nullptr;
+  world.onAppEvent = nullptr;
+  world.gestures().onFeed = nullptr;
+  world.gestures().onFeedKey = nullptr;
+  session_ = nullptr;
 }
 
 }  // namespace prismhop

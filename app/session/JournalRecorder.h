@@ -1,44 +1,57 @@
-// JournalRecorder: writes a session's journal (see Journal.h) as it plays. It hears every raw
-// touch at the gesture source, where every touch passes whoever made it, so the journal holds the
-// touches themselves and not what the autopilot meant by them.
+// JournalRecorder: writes a session's journal (see Journal.h) as it plays. It hears the World
+// itself: every frame as it begins, every raw touch and key at the gesture source and every
+// notification as it is queued, whoever made them (a backend, the autopilot, a test), so the
+// journal holds what the game was given and not what anyone meant by it.
 //
-//   JournalRecorder recorder(file);
+//   JournalRecorder recorder([&](const std::string& line) { file.WriteLine(line); });
 //   options.onStoredProgress = recorder.KeepStoredProgress();
 //   GameSession session(options); session.Start(error);
-//   recorder.Begin(session, dt);
-//   each frame: session.Step(dt); recorder.AfterFrame();
-//   recorder.Finish();
+//   recorder.Begin(session);
+//   ... play ...
+//   recorder.Finish();   (or Tail() for the lines that would end it, leaving it recording)
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/session/Journal.h"
-#include "app/session/LineFile.h"
 
 namespace prismhop {
 
 class JournalRecorder {
  public:
-  explicit JournalRecorder(LineFile& file) : file_(file) {}
+  using LineSink = std::function<void(const std::string&)>;
+
+  explicit JournalRecorder(LineSink sink) : sink_(std::move(sink)) {}
+  ~JournalRecorder();
   JournalRecorder(const JournalRecorder&) = delete;
   JournalRecorder& operator=(const JournalRecorder&) = delete;
 
   // For SessionOptions::onStoredProgress: keeps the stored values the run starts from.
   std::function<void(engine::Prefs&)> KeepStoredProgress();
-  // Writes the header (after Start: the colour cues are settled then) and starts hearing touches.
-  void Begin(GameSession& session, double dt);
-  // After each Step: the frame's touches, and a digest every Journal::kDigestEvery frames.
-  void AfterFrame();
-  // Stops hearing touches (before the session goes); the last state's digest and the end line.
+  // Writes the header (after Start: the colour cues and the screen are settled then) and starts
+  // hearing the World.
+  void Begin(GameSession& session);
+  bool recording() const { return session_ != nullptr; }
+  // The lines that end the journal as it stands: the frames since the last digest, the state's
+  // digest now and the end line.
+  std::string Tail() const;
+  // Stops hearing the World (before the session goes) and writes the Tail.
   void Finish();
 
  private:
-  LineFile& file_;
+  void OnFrame(double realSeconds);
+  void Stop();
+
+  LineSink sink_;
   GameSession* session_ = nullptr;
   Journal start_;
-  std::vector<JournalTouch> touches_;  // fed for the frame being stepped
+  JournalInput pending_;            // what came in for the frame about to begin
+  JournalScreen screen_;            // the screen as the journal last gave it
+  std::vector<double> frameTimes_;  // of the frames since the last digest
+  std::int64_t frames_ = 0;
 };
 
 }  // namespace prismhop

@@ -60,15 +60,19 @@ World::~World() {
 
 void World::QueuePause(bool paused) {
   appEvents_.push_back({AppEventKind::Pause, paused});
+  if (onAppEvent) onAppEvent(AppEventKind::Pause, paused);
 }
 void World::QueueFocus(bool focused) {
   appEvents_.push_back({AppEventKind::Focus, focused});
+  if (onAppEvent) onAppEvent(AppEventKind::Focus, focused);
 }
 void World::QueueQuit() {
   appEvents_.push_back({AppEventKind::Quit, true});
+  if (onAppEvent) onAppEvent(AppEventKind::Quit, true);
 }
 
 void World::Frame(double realSeconds) {
+  if (onFrame) onFrame(realSeconds);
   // Platform events.
   std::vector<AppEvent> events;
   events.swap(appEvents_);

@@ -52,6 +52,7 @@ class World {
   Services& services() { return *services_; }
 
   // Platform notifications, delivered at the start of the next frame.
+  enum class AppEventKind { Pause, Focus, Quit };
   void QueuePause(bool paused);
   void QueueFocus(bool focused);
   void QueueQuit();
@@ -65,6 +66,12 @@ class World {
   // frame counts no time. A frame advances both clocks by at most maxFrameTime().
   void Frame(double realSeconds);
 
+  // Hear every frame as it begins (with the real time it was given) and every notification as it
+  // is queued, whoever steps or queues them: with the touches, that is everything from outside a
+  // run depends on, so a journal that keeps these replays it exactly.
+  std::function<void(double)> onFrame;
+  std::function<void(AppEventKind, bool)> onAppEvent;
+
   // The longest time one frame may advance the game: 50 ms, three frames at 60 Hz. A longer frame
   // (a scene build, a first shader compile, a garbage collection, a dragged window) was not seen
   // by the player as motion, so the game takes it as 50 ms instead of letting a 0.3 s fade or a
@@ -75,7 +82,6 @@ class World {
   void SetMaxFrameTime(double seconds) { maxFrameTime_ = seconds > 0.0 ? seconds : 0.0; }
 
  private:
-  enum class AppEventKind { Pause, Focus, Quit };
   struct AppEvent {
     AppEventKind kind;
     bool value;

@@ -25,6 +25,7 @@ void GestureSource::Feed(TouchPhase phase, int fingerId, Vec2 screenPosition) {
 }
 
 void GestureSource::FeedKey(char key) {
+  if (onFeedKey) onFeedKey(key);
   keys_.push_back(key);
 }
 

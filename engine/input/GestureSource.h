@@ -82,6 +82,8 @@ class GestureSource {
   // A key typed on a keyboard, as its lower-case character: in the next Process it goes to the
   // first target that claims it (a button's shortcut), or nowhere.
   void FeedKey(char key);
+  // Hears every key as it is fed, as onFeed the touches.
+  std::function<void(char)> onFeedKey;
 
   // State as of the last report processed.
   bool isTouching() const { return touching_; }

@@ -123,7 +123,7 @@ TEST(JournalReplay, ReplaysTheRecordedRunsExactly) {
     ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
     const std::vector<json> journal = ReadLines(dir / "journal.jsonl");
     ASSERT_GT(journal.size(), 3u);
-    EXPECT_EQ(journal[0]["version"], 1);
+    EXPECT_EQ(journal[0]["version"], 2);
     EXPECT_EQ(journal[0]["seed"], 7);
     EXPECT_EQ(journal[0]["prefs"].empty(), !c.storedProgress && !c.level);
     EXPECT_EQ(journal.back().value("end", 0) > 0, true);
@@ -170,12 +170,12 @@ TEST(JournalReplay, AChangedTouchIsCaughtAtTheFirstDigestAfterIt) {
 // A journal of another format version is refused before anything is played.
 TEST(JournalReplay, RefusesAnotherFormatVersion) {
   TempFolder dir;
-  WriteLines(dir / "v2.jsonl",
-             {json{{"journal", "prismhop"}, {"version", 2}, {"seed", 1}}, json{{"end", 10}}});
-  const Played replayed = Replay(dir / "v2.jsonl");
+  WriteLines(dir / "v1.jsonl",
+             {json{{"journal", "prismhop"}, {"version", 1}, {"seed", 1}}, json{{"end", 10}}});
+  const Played replayed = Replay(dir / "v1.jsonl");
   EXPECT_EQ(replayed.exitCode, 2);
   EXPECT_EQ(replayed.out, "");
-  EXPECT_NE(replayed.err.find("journal format version 2 cannot be replayed"), std::string::npos)
+  EXPECT_NE(replayed.err.find("journal format version 1 cannot be replayed"), std::string::npos)
       << replayed.err;
 }
 
