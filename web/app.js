@@ -66,6 +66,10 @@
       }
       return lines;
     },
+    // The session's journal as JSON lines: what "SAVE REPLAY" downloads (empty for a replay).
+    journal() {
+      return ready && Module._prismhop_journal ? Module.UTF8ToString(Module._prismhop_journal()) : "";
+    },
     get ready() { return ready; },
     get firstFrameMs() { return firstFrameMs; },
   };
@@ -80,6 +84,40 @@
                 "It needs WebGL 2, which this browser does not have (or has switched off). " +
                 "A current Chrome, Firefox, Safari or Edge runs it.");
     return;
+  }
+
+  // ---- Replays -----------------------------------------------------------------------------------
+  // ?replay=URL plays a journal back (?replay=drop: the one dropped on the page), ?speed=N faster;
+  // the game starts once it is here. A replay stores nothing, so it takes no turn from the tabs.
+  const REPLAY_KEY = "prismhop.replay";
+  const replayFrom = new URLSearchParams(location.search).get("replay");
+  const replayLoaded = replayFrom === null ? null
+    : (replayFrom === "drop" ? Promise.resolve(sessionStorage.getItem(REPLAY_KEY))
+      : fetch(new URL(replayFrom, location.href)).then((r) => {
+        if (!r.ok) throw new Error("the address answered " + r.status);
+        return r.text();
+      })).then((text) => {
+        if (text === null) throw new Error("no journal was dropped on this tab");
+        window.prismhopReplayText = text;
+      }).catch((e) => {
+        showMessage("This replay could not be loaded", String(e.message || e));
+        return new Promise(() => {});  // and the game does not start
+      });
+  document.addEventListener("dragover", (e) => e.preventDefault());
+  document.addEventListener("drop", (e) => {
+    e.preventDefault();
+    const file = e.dataTransfer && e.dataTransfer.files[0];
+    if (file) file.text().then((text) => {
+      try { sessionStorage.setItem(REPLAY_KEY, text); } catch (err) { return showMessage("This replay could not be loaded", String(err)); }
+      location.search = "?replay=drop";
+    });
+  });
+  function saveReplay() {
+    const a = document.createElement("a");
+    a.href = URL.createObjectURL(new Blob([api.journal()], { type: "application/jsonl" }));
+    a.download = "prismhop-replay-" + new Date().toISOString().slice(0, 19).replace(/\D/g, "") + ".jsonl";
+    a.click();
+    setTimeout(() => URL.revokeObjectURL(a.href), 60000);
   }
 
   // ---- One tab plays -----------------------------------------------------------------------------
@@ -318,6 +356,10 @@
         // Another tab took over while this one loaded.
         if (!tabs.owns) Module._prismhop_own(0);
         break;
+      case "savereplay":
+        // Asked for inside the game's frame: the journal is read once the frame is over.
+        setTimeout(saveReplay, 0);
+        break;
       case "conflict":
         // Another tab saved progress this one had not seen (a hand-over message went astray):
         // stop here and offer to play again from what is stored. Not inside the game's frame.
@@ -345,7 +387,7 @@
 
   // The newest tab plays: claim play now, and let the game read the store once the tab that
   // played has saved and let go (the wait overlaps the download of the game).
-  const startClaim = tabs.claim();
+  const startClaim = replayLoaded || tabs.claim();
   let startClaimed = false;
   startClaim.then(() => { startClaimed = true; });
 

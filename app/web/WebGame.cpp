@@ -1,11 +1,14 @@
 #include "app/web/WebGame.h"
 
+#include <algorithm>
+
 #include "app/session/SnapshotJson.h"
 #include "engine/platform/web/WebAudio.h"
 #include "engine/platform/web/WebNotifications.h"
 #include "engine/services/Services.h"
 #include "game/persistence/Util.h"
 #include "game/services/Quillo.h"
+#include "game/ui/SaveReplayButton.h"
 
 namespace prismhop {
 
@@ -16,6 +19,7 @@ SessionOptions WebGame::OptionsFor(const std::string& autopilot, const game::Var
   options.seed = std::nullopt;
   options.autopilotSeed = 1u;
   options.autopilot = ParseAutopilotKind(autopilot);
+  options.onStoredProgress = recorder_.KeepStoredProgress();
   return options;
 }
 
@@ -27,13 +31,30 @@ WebGame::WebGame(const std::string& autopilot, const game::Variant& variant)
                            kAutopilotNames);
   services.SetPrefsBackend(MakePrefsBackend());
   services.SetNotifications(std::make_unique<engine::WebNotifications>());
-  // Before the scene loads its sounds, which are rendered at the backend's rate.
-  services.audio().UseBackend<engine::WebAudio>();
   game::Quillo::sink = analytics_;
+  // The end-of-run screens offer the journal; the page downloads it once the frame is over.
+  game::SaveReplayButton::onSave = [] { engine::WebPlatform::PageEvent("savereplay"); };
+  SetUp();
+}
+
+WebGame::WebGame(Journal replay, int speed)
+    : replay_(std::move(replay)), speed_(speed), session_(JournalPlayer::SessionFor(*replay_)) {
+  platform_.SetWatchOnly(true);
+  replay_->screen.ApplyTo(session_.world().screen());
+  // Nobody is holding the phone: a replay does not buzz it.
+  session_.world().services().haptics().SetBackend(nullptr, false);
+  SetUp();
+}
+
+void WebGame::SetUp() {
+  // Before the scene loads its sounds, which are rendered at the backend's rate.
+  session_.world().services().audio().UseBackend<engine::WebAudio>();
   session_.world().SetRenderer([this] { Draw(); });
 }
 
 WebGame::~WebGame() {
+  recorder_.Finish();
+  game::SaveReplayButton::onSave = nullptr;
   session_.world().SetRenderer(nullptr);
   if (game::Quillo::sink == analytics_) game::Quillo::sink.reset();
 }
@@ -65,6 +86,11 @@ bool WebGame::Start() {
   }
   platform_.SetContextHandlers([this] { renderer_.OnContextLost(); },
                                [this](std::string& why) { return InitRenderer(why); });
+  if (replay_) {
+    player_.emplace(*replay_, session_);
+  } else {
+    recorder_.Begin(session_);
+  }
   platform_.StartLoop([this](double seconds) { Tick(seconds); });
   return true;
 }
@@ -76,18 +102,56 @@ bool WebGame::InitRenderer(std::string& error) {
 }
 
 void WebGame::Tick(double seconds) {
-  session_.Step(seconds, ownsPlay_);
-  if (session_.frames() == 1) engine::WebPlatform::PageEvent("firstframe");
+  const bool first = session_.frames() == 0;
+  if (player_) {
+    TickReplay();
+  } else {
+    session_.Step(seconds, ownsPlay_);
+  }
+  if (first) engine::WebPlatform::PageEvent("firstframe");
+}
+
+void WebGame::TickReplay() {
+  // The journal's own frame times, not the page's: each animation frame shows the next frames.
+  for (int i = 0; i < speed_ && !player_->done(); ++i) {
+    drawing_ = i + 1 == speed_;
+    player_->Step();
+  }
+  drawing_ = true;
+  if (player_->done() && !replayEndTold_) {
+    replayEndTold_ = true;
+    engine::WebPlatform::PageEvent("replayend", player_->divergence().c_str());
+  }
+}
+
+engine::gfx::Viewport WebGame::DrawArea() {
+  const engine::Screen& screen = session_.world().screen();
+  if (!replay_) return {0, 0, screen.width(), screen.height()};
+  const int cw = platform_.canvasWidth(), ch = platform_.canvasHeight();
+  const float scale = std::min(static_cast<float>(cw) / static_cast<float>(screen.width()),
+                               static_cast<float>(ch) / static_cast<float>(screen.height()));
+  const int w = static_cast<int>(static_cast<float>(screen.width()) * scale);
+  const int h = static_cast<int>(static_cast<float>(screen.height()) * scale);
+  return {(cw - w) / 2, (ch - h) / 2, w, h};
 }
 
 void WebGame::Draw() {
-  if (!platform_.BeginDraw() || !renderer_.initialized()) return;
-  const engine::Screen& screen = session_.world().screen();
-  renderer_.Render(session_.world(), screen.width(), screen.height());
+  if (!drawing_ || !platform_.BeginDraw() || !renderer_.initialized()) return;
+  const engine::gfx::Viewport area = DrawArea();
+  if (!replay_) {
+    renderer_.Render(session_.world(), area.width, area.height);
+    return;
+  }
+  renderer_.Render(session_.world(), platform_.canvasWidth(), platform_.canvasHeight(), area);
+}
+
+std::string WebGame::JournalText() const {
+  return recorder_.recording() ? journal_ + recorder_.Tail() : std::string();
 }
 
 void WebGame::SetOwnsPlay(bool owns) {
-  if (owns == ownsPlay_) return;
+  // A replay stores nothing: it needs no turn at the store.
+  if (owns == ownsPlay_ || replay_) return;
   engine::Prefs& prefs = session_.world().services().prefs();
   if (!owns) {
     // What this tab has goes in while it may still write; the tab taking over waits for it.
@@ -123,6 +187,13 @@ const std::string& WebGame::StateJson() {
   const game::Variant& v = session_.options().variant;
   s["switches"] = engine::json::Value::Object{
       {"flat", v.flat}, {"race", v.race}, {"movePlatform", v.movePlatform}};
+  if (player_) {
+    s["replay"] = engine::json::Value::Object{{"frame", player_->frame()},
+                                              {"end", replay_->end},
+                                              {"digestsMet", player_->digestsMet()},
+                                              {"done", player_->done()},
+                                              {"divergence", player_->divergence()}};
+  }
   // A label holding broken UTF-8 comes out with U+FFFD in its place: it must not take the page
   // down.
   state_ = engine::json::Write(s);

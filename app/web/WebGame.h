@@ -5,9 +5,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/session/GameSession.h"
+#include "app/session/Journal.h"
+#include "app/session/JournalPlayer.h"
+#include "app/session/JournalRecorder.h"
 #include "app/web/WebAnalyticsSink.h"
 #include "engine/gfx/GlRenderer.h"
 #include "engine/platform/web/WebPlatform.h"
@@ -17,8 +21,12 @@ namespace prismhop {
 
 class WebGame {
  public:
-  // autopilot: the page address's ?autopilot= value, empty for none.
+  // autopilot: the page address's ?autopilot= value, empty for none. The session's journal is
+  // kept as it plays, for the player to save.
   WebGame(const std::string& autopilot, const game::Variant& variant);
+  // Plays a journal back instead, speed frames of it per animation frame, to watch: the page's
+  // touches do not reach it, and its stored values stay in memory (the player's are untouched).
+  WebGame(Journal replay, int speed);
   ~WebGame();
   WebGame(const WebGame&) = delete;
   WebGame& operator=(const WebGame&) = delete;
@@ -36,15 +44,31 @@ class WebGame {
   std::string AnalyticsText() const { return analytics_->Text(); }
   // The read-only view tests and the page ask for: the session's snapshot, and the page's side.
   const std::string& StateJson();
+  // The session's journal so far, ended as it stands (empty while a replay is watched).
+  std::string JournalText() const;
 
  private:
-  static SessionOptions OptionsFor(const std::string& autopilot, const game::Variant& variant);
+  SessionOptions OptionsFor(const std::string& autopilot, const game::Variant& variant);
+  // What both ways of starting share, once the session is made.
+  void SetUp();
+  void TickReplay();
+  // The part of the canvas the game is drawn in: all of it, or for a replay the recorded
+  // screen's shape, centred.
+  engine::gfx::Viewport DrawArea();
   bool InitRenderer(std::string& error);
   void Tick(double seconds);
   void Draw();
   std::unique_ptr<engine::WebPrefsBackend> MakePrefsBackend();
 
+  // Before the session, which they outlive.
+  std::string journal_;
+  JournalRecorder recorder_{[this](const std::string& line) { (journal_ += line) += '\n'; }};
+  std::optional<Journal> replay_;
+  int speed_ = 1;
   GameSession session_;
+  std::optional<JournalPlayer> player_;
+  bool drawing_ = true;  // off for the replay frames an animation frame skips over
+  bool replayEndTold_ = false;
   engine::WebPlatform platform_{session_.world()};
   std::shared_ptr<WebAnalyticsSink> analytics_ = std::make_shared<WebAnalyticsSink>();
   engine::WebPrefsBackend* prefsBackend_ = nullptr;  // owned by the World's Prefs

@@ -56,6 +56,12 @@ EMSCRIPTEN_KEEPALIVE const char* prismhop_analytics() {
   return text.c_str();
 }
 
+EMSCRIPTEN_KEEPALIVE const char* prismhop_journal() {
+  static std::string text;
+  text = app ? app->JournalText() : std::string();
+  return text.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* prismhop_state() {
   static const std::string none = "null";
   return app ? app->StateJson().c_str() : none.c_str();
@@ -68,6 +74,11 @@ EM_JS(char*, prismhop_query_param, (const char* name), {
   var value = null;
   try { value = new URLSearchParams(window.location.search).get(UTF8ToString(name)); } catch (e) {}
   return value === null ? 0 : allocateUTF8(value);
+});
+// The journal the page fetched for ?replay= (or was dropped on it), before the game started.
+EM_JS(char*, prismhop_replay_text, (), {
+  var text = window["prismhopReplayText"];
+  return typeof text === "string" ? allocateUTF8(text) : 0;
 });
 EM_JS(void, prismhop_ready, (), {
   if (typeof window["prismhopPageEvent"] === "function") window["prismhopPageEvent"]("ready", "");
@@ -117,9 +128,34 @@ bool CuesFromQuery(std::optional<bool>& cues, std::string& error) {
   return false;
 }
 
+// ?speed=N (1 to 16): journal frames per animation frame while a replay is watched.
+int ReplaySpeed() {
+  const std::optional<std::string> value = QueryParam("speed");
+  const int speed = value ? std::atoi(value->c_str()) : 1;
+  return speed < 1 ? 1 : (speed > 16 ? 16 : speed);
+}
+
+// The game for a journal the page holds: false, with the page told why, when it cannot be played.
+bool StartReplay(char* text) {
+  std::string error;
+  std::optional<prismhop::Journal> journal = prismhop::Journal::Parse(text, error);
+  std::free(text);
+  if (!journal) {
+    engine::WebPlatform::PageEvent("error", ("This replay cannot be played: " + error).c_str());
+    return false;
+  }
+  app = new prismhop::WebGame(std::move(*journal), ReplaySpeed());
+  return app->Start();
+}
+
 }  // namespace
 
 int main() {
+  if (char* replay = prismhop_replay_text()) {
+    if (!StartReplay(replay)) return 1;
+    prismhop_ready();
+    return 0;
+  }
   game::Variant variant;
   std::optional<bool> cues;
   std::string error;

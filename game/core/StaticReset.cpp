@@ -12,6 +12,7 @@
 #include "game/services/ZintaraHelper.h"
 #include "game/track/PoolManager.h"
 #include "game/ui/MenuManager.h"
+#include "game/ui/SaveReplayButton.h"
 
 namespace game {
 
@@ -30,6 +31,8 @@ void ResetStatics() {
   PoolManager::ResetStatics();
   GameManager::ResetStatics();
   MenuManager::ResetStatics();
+  // How the journal is saved is the program's, set before its session: only the count goes.
+  SaveReplayButton::runsEnded = 0;
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/ui/MenuManager.h"
 
+#include "game/ui/SaveReplayButton.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -20,6 +22,7 @@
 #include "game/run/GameManager.h"
 #include "game/scoring/ColorManager.h"
 #include "game/ui/FillImage.h"
+#include "game/ui/SaveReplayButton.h"
 
 namespace game {
 
@@ -225,6 +228,7 @@ void MenuManager::DOFillValue(float value) {
 void MenuManager::OnSuccess() {
   MenuManager* menu = instance.get();
   if (!menu) return;
+  SaveReplayButton::NoteRunEnded();
   // The score is carried into the next level.
   Prefs().SetInt(ProgressKeys::kLastScore, menu->score);
   OfferBestScore(menu->score);
@@ -245,6 +249,7 @@ void MenuManager::OnSuccess() {
 void MenuManager::OnGameOver() {
   MenuManager* menu = instance.get();
   if (!menu) return;
+  SaveReplayButton::NoteRunEnded();
   OfferBestScore(menu->score);
   // The next run starts from 0.
   Prefs().SetInt(ProgressKeys::kLastScore, 0);

@@ -5,7 +5,7 @@
 //   node tests/e2e/run.mjs [--site build/web/site] [--only NAME] [--shots DIR]
 import fs from "node:fs";
 import path from "node:path";
-import { execFileSync, spawn } from "node:child_process";
+import { execFileSync, spawn, spawnSync } from "node:child_process";
 import http from "node:http";
 import net from "node:net";
 import os from "node:os";
@@ -32,7 +32,7 @@ const PREFS_KEY = "prismhop.prefs";
 
 function assert(cond, message) { if (!cond) throw new Error(message); }
 
-async function openGame(browser, base, { query = "", init = null, context = null } = {}) {
+async function openGame(browser, base, { query = "", init = null, context = null, route = null } = {}) {
   const ctx = context || (await browser.newContext(PHONE));
   const page = await ctx.newPage();
   const log = { errors: [], warnings: [], all: [] };
@@ -44,6 +44,7 @@ async function openGame(browser, base, { query = "", init = null, context = null
   page.on("pageerror", (e) => log.errors.push(`page error: ${e.message}`));
   page.on("requestfailed", (r) => log.errors.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));
   if (init) await page.addInitScript(init.fn, init.arg);
+  if (route) await page.route(route.url, (r) => r.fulfill(route.answer));
   await page.goto(base + query);
   return { ctx, page, log };
 }
@@ -437,6 +438,61 @@ test("with ?autopilot=safe level 1 completes through the touch input, and progre
     assert(reloaded.autopilot === "", "the autopilot is still on");
     assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
   } finally { await ctx.close(); }
+});
+
+// The native headless game, for the journals the page and the desktop must agree on.
+function headlessGame() {
+  for (const dir of ["build/native-release", "build/native-debug"]) {
+    const bin = path.join(repo, dir, "app/prismhop-headless");
+    if (fs.existsSync(bin)) return bin;
+  }
+  throw new Error("no native headless game built (build/native-release or build/native-debug) to record or replay journals with");
+}
+
+test("a journal recorded natively replays in the page with ?replay=URL: every digest met, frame for frame", async (b, base) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "prismhop-replay-"));
+  const journal = path.join(dir, "native.jsonl");
+  execFileSync(headlessGame(), ["--runs", "2", "--autopilot", "human", "--seed", "5", "--race", "on", "--data-dir", dir, "--record", journal], { stdio: "ignore" });
+  const text = fs.readFileSync(journal, "utf8");
+  const digests = text.split("\n").filter((l) => l.includes('"d":')).length;
+  const { ctx, page, log } = await openGame(b, base, { query: "?replay=native.jsonl&speed=8",
+    route: { url: "**/native.jsonl", answer: { status: 200, contentType: "text/plain", body: text } } });
+  try {
+    await firstFrame(page);
+    await waitState(page, "return s.replay && s.replay.done", null, 80000, "the replay to play out");
+    const s = await state(page);
+    assert(s.replay.divergence === "", `the page's replay diverged: ${s.replay.divergence}`);
+    assert(s.replay.frame === s.replay.end && s.replay.digestsMet === digests,
+      `played ${s.replay.frame} of ${s.replay.end} frames, met ${s.replay.digestsMet} of ${digests} digests`);
+    assert(s.switches.race, "the replay did not take the journal's race switch");
+    assert(s.scenesLoaded >= 3, `the replay ended with ${s.scenesLoaded} scene loads (two runs, each reloading)`);
+    await shot(page, "replay-end");
+    assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
+  } finally { await ctx.close(); fs.rmSync(dir, { recursive: true, force: true }); }
+});
+
+test("a journal recorded in the page replays natively with the same run; SAVE REPLAY downloads it", async (b, base) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "prismhop-replay-"));
+  const { ctx, page, log } = await openGame(b, base, { query: "?autopilot=safe" });
+  try {
+    await firstFrame(page);
+    await waitState(page, "return s.texts && /COMPLETED/i.test(s.texts.complete2 || '')", null, 60000, "the level-complete lines");
+    // The control sits low in the middle of the end-of-run screen.
+    const download = page.waitForEvent("download", { timeout: 10000 });
+    await page.touchscreen.tap(180, 553);
+    const saved = await (await download).path();
+    await waitState(page, "return s.scenesLoaded >= 2", null, 15000, "the scene reload after the completed level");
+    const journal = path.join(dir, "page.jsonl");
+    fs.writeFileSync(journal, await page.evaluate(() => window.prismhop.journal()));
+    const header = JSON.parse(fs.readFileSync(saved, "utf8").split("\n")[0]);
+    assert(header.journal === "prismhop" && header.build === "prismhop web", `the download is not the page's journal: ${JSON.stringify(header).slice(0, 120)}`);
+    const replayed = spawnSync(headlessGame(), ["--replay", journal], { encoding: "utf8" });
+    assert(replayed.status === 0, `the native replay exited ${replayed.status}: ${replayed.stderr.slice(-400)}`);
+    assert(/^run 1 level 1 result success/m.test(replayed.stdout), `the native replay's run lines: ${replayed.stdout}`);
+    const again = spawnSync(headlessGame(), ["--replay", saved], { encoding: "utf8" });
+    assert(again.status === 0, `the downloaded journal's native replay exited ${again.status}: ${again.stderr.slice(-400)}`);
+    assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
+  } finally { await ctx.close(); fs.rmSync(dir, { recursive: true, force: true }); }
 });
 
 test("hiding the page pauses the game, showing it resumes; blur and focus pass through", async (b, base) => {

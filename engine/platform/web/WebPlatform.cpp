@@ -111,7 +111,9 @@ void WebPlatform::StartLoop(std::function<void(double)> frame) {
 EM_BOOL WebPlatform::OnAnimationFrame(double timeMs, void* self) {
   auto* p = static_cast<WebPlatform*>(self);
   // A stall (a debugger, a swapped-out tab) is cut short by the World's longest frame.
-  p->nextFrameTime_ = p->lastFrameMs_ < 0.0 ? 1.0 / 60.0 : (timeMs - p->lastFrameMs_) / 1000.0;
+  // Whole microseconds: a journal of the run writes each frame's time short and exactly.
+  p->nextFrameTime_ =
+      p->lastFrameMs_ < 0.0 ? 1.0 / 60.0 : std::round((timeMs - p->lastFrameMs_) * 1000.0) / 1e6;
   p->lastFrameMs_ = timeMs;
   if (p->frame_) p->frame_(p->nextFrameTime_);
   return EM_TRUE;
@@ -125,6 +127,9 @@ bool WebPlatform::BeginDraw() {
 }
 
 void WebPlatform::Resize(int width, int height, float dpi, const SafeArea& safe) {
+  canvasWidth_ = width;
+  canvasHeight_ = height;
+  if (watchOnly_) return;
   world_.screen().SetSize(width, height);
   if (std::isfinite(dpi) && dpi > 0.f) world_.screen().SetDpi(dpi);
   world_.screen().SetSafeArea(safe);
@@ -137,7 +142,7 @@ void WebPlatform::Touch(int phase, int finger, float x, float y) {
   // The page may only start sound from inside the player's doing, which is this call's stack;
   // which phase counts differs between browsers, so each tries until the sound runs.
   world_.services().audio().Start();
-  if (!takesTouches_ && phase <= 1) return;
+  if (watchOnly_ || (!takesTouches_ && phase <= 1)) return;
   world_.gestures().Feed(kPhases[phase], finger, Vec2{x, y});
 }
 
@@ -150,6 +155,7 @@ void WebPlatform::UpdatePause() {
   const bool pause = hidden_ || held_;
   if (pause == pauseQueued_) return;
   pauseQueued_ = pause;
+  if (watchOnly_) return;
   world_.QueuePause(pause);
   if (pause) {
     FlushNow();
@@ -180,6 +186,7 @@ void WebPlatform::PageHide() {
   hidden_ = true;
   UpdateSound();
   pauseQueued_ = true;
+  if (watchOnly_) return;
   world_.QueuePause(true);
   world_.QueueQuit();
   FlushNow();
@@ -194,6 +201,7 @@ void WebPlatform::PageShow() {
 }
 
 void WebPlatform::Focus(bool focused) {
+  if (watchOnly_) return;
   world_.QueueFocus(focused);
 }
 

@@ -49,6 +49,11 @@ class WebPlatform : public Backend {
   void SetHeld(bool held);
   // Whether new touches reach the game (a finger already down still ends its swipe).
   void SetTakesTouches(bool takes) { takesTouches_ = takes; }
+  // A replay being watched: the journal gives the game its screen, touches and notifications, so
+  // the page's reach only the canvas and the sound. The canvas size is kept here instead.
+  void SetWatchOnly(bool watchOnly) { watchOnly_ = watchOnly; }
+  int canvasWidth() const { return canvasWidth_; }
+  int canvasHeight() const { return canvasHeight_; }
 
   // Backend: the page's events arrive between frames through the entry points, and the browser
   // shows each frame itself.
@@ -90,6 +95,9 @@ class WebPlatform : public Backend {
   bool hidden_ = false;
   bool held_ = false;
   bool takesTouches_ = true;
+  bool watchOnly_ = false;
+  int canvasWidth_ = 0;
+  int canvasHeight_ = 0;
   bool pauseQueued_ = false;  // the pause the World was last told about
   double lastFrameMs_ = -1.0;
   double nextFrameTime_ = 1.0 / 60.0;
