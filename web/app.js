@@ -91,33 +91,29 @@
   // the game starts once it is here. A replay stores nothing, so it takes no turn from the tabs.
   const REPLAY_KEY = "prismhop.replay";
   const replayFrom = new URLSearchParams(location.search).get("replay");
+  const replayFailed = (e) => showMessage("This replay could not be loaded", String(e.message || e));
   const replayLoaded = replayFrom === null ? null
-    : (replayFrom === "drop" ? Promise.resolve(sessionStorage.getItem(REPLAY_KEY))
+    : (replayFrom === "drop" ? Promise.resolve(sessionStorage.getItem(REPLAY_KEY) || "")
       : fetch(new URL(replayFrom, location.href)).then((r) => {
         if (!r.ok) throw new Error("the address answered " + r.status);
         return r.text();
-      })).then((text) => {
-        if (text === null) throw new Error("no journal was dropped on this tab");
-        window.prismhopReplayText = text;
-      }).catch((e) => {
-        showMessage("This replay could not be loaded", String(e.message || e));
+      })).then((text) => { window.prismhopReplayText = text; }, (e) => {
+        replayFailed(e);
         return new Promise(() => {});  // and the game does not start
       });
   document.addEventListener("dragover", (e) => e.preventDefault());
   document.addEventListener("drop", (e) => {
     e.preventDefault();
-    const file = e.dataTransfer && e.dataTransfer.files[0];
+    const file = e.dataTransfer.files[0];
     if (file) file.text().then((text) => {
-      try { sessionStorage.setItem(REPLAY_KEY, text); } catch (err) { return showMessage("This replay could not be loaded", String(err)); }
-      location.search = "?replay=drop";
+      try { sessionStorage.setItem(REPLAY_KEY, text); location.search = "?replay=drop"; } catch (err) { replayFailed(err); }
     });
   });
   function saveReplay() {
     const a = document.createElement("a");
-    a.href = URL.createObjectURL(new Blob([api.journal()], { type: "application/jsonl" }));
-    a.download = "prismhop-replay-" + new Date().toISOString().slice(0, 19).replace(/\D/g, "") + ".jsonl";
+    a.href = URL.createObjectURL(new Blob([api.journal()]));
+    a.download = "prismhop-replay.jsonl";
     a.click();
-    setTimeout(() => URL.revokeObjectURL(a.href), 60000);
   }
 
   // ---- One tab plays -----------------------------------------------------------------------------

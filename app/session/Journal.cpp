@@ -50,7 +50,7 @@ class LineReader {
     return array.isArray() && i < array.asArray().size() ? &array.asArray()[i] : nullptr;
   }
   const Value& Check(const Value* v, Value::Type type) {
-    static const Value none;
+    static const Value none = Value();
     if (!v || v->type() != type) {
       ok_ = false;
       return none;
@@ -61,6 +61,11 @@ class LineReader {
   const Value& line_;
   bool ok_ = true;
 };
+
+// A number as the JSON writer gives it: the shortest text that reads back as the same double.
+void AppendNumber(std::string& out, double v) {
+  engine::json::Write(Value(v), out);
+}
 
 Value ScreenToJson(const JournalScreen& s) {
   return Value::Array{s.width,      s.height,   s.dpi,        s.safe.left,
@@ -289,39 +294,56 @@ void RestorePrefs(const Value& values, engine::Prefs& prefs) {
   }
 }
 
-Value JournalInputLine(std::int64_t frame, const JournalInput& input) {
-  Value line = Value::Object{{"f", frame}};
+std::string JournalInputLine(std::int64_t frame, const JournalInput& input) {
+  // Written by hand rather than as a Value: these lines come every few frames, in every build.
+  std::string line = "{\"f\":" + std::to_string(frame);
   if (!input.touches.empty()) {
-    Value::Array touches;
-    for (const JournalTouch& t : input.touches)
-      touches.push_back(
-          Value::Array{static_cast<int>(t.phase), t.finger, t.position.x, t.position.y});
-    line["t"] = std::move(touches);
+    line += ",\"t\":[";
+    for (const JournalTouch& t : input.touches) {
+      line += (&t == input.touches.data() ? "[" : ",[") +
+              std::to_string(static_cast<int>(t.phase)) + "," + std::to_string(t.finger) + ",";
+      AppendNumber(line, t.position.x);
+      line += ",";
+      AppendNumber(line, t.position.y);
+      line += "]";
+    }
+    line += "]";
   }
-  if (!input.keys.empty()) line["k"] = input.keys;
+  if (!input.keys.empty()) {
+    line += ",\"k\":";
+    engine::json::Write(Value(input.keys), line);
+  }
   if (!input.events.empty()) {
-    Value::Array events;
-    for (const JournalEvent& e : input.events)
-      events.push_back(Value::Array{static_cast<int>(e.kind), e.value ? 1 : 0});
-    line["e"] = std::move(events);
+    line += ",\"e\":[";
+    for (const JournalEvent& e : input.events) {
+      line += (&e == input.events.data() ? "[" : ",[") + std::to_string(static_cast<int>(e.kind)) +
+              (e.value ? ",1]" : ",0]");
+    }
+    line += "]";
   }
-  if (input.screen) line["s"] = ScreenToJson(*input.screen);
-  return line;
+  if (input.screen) {
+    line += ",\"s\":";
+    engine::json::Write(ScreenToJson(*input.screen), line);
+  }
+  return line + "}";
 }
 
-Value JournalBlockLine(std::int64_t frame, const std::vector<double>& frameTimes,
-                       const std::string& digest) {
-  Value line = Value::Object{{"f", frame}, {"d", digest}};
-  bool same = true;
+std::string JournalBlockLine(std::int64_t frame, const std::vector<double>& frameTimes,
+                             const std::string& digest) {
+  std::string line = "{\"f\":" + std::to_string(frame) + ",\"dt\":";
+  bool same = !frameTimes.empty();
   for (const double t : frameTimes) same = same && t == frameTimes.front();
-  if (same && !frameTimes.empty()) {
-    line["dt"] = frameTimes.front();
+  if (same) {
+    AppendNumber(line, frameTimes.front());
   } else {
-    Value::Array times;
-    for (const double t : frameTimes) times.emplace_back(t);
-    line["dt"] = std::move(times);
+    line += "[";
+    for (std::size_t i = 0; i < frameTimes.size(); ++i) {
+      if (i > 0) line += ",";
+      AppendNumber(line, frameTimes[i]);
+    }
+    line += "]";
   }
-  return line;
+  return line + ",\"d\":\"" + digest + "\"}";
 }
 
 }  // namespace prismhop

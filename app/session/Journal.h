@@ -113,8 +113,8 @@ engine::json::Value PrefsToJson(const engine::Prefs& prefs);
 void RestorePrefs(const engine::json::Value& values, engine::Prefs& prefs);
 
 // The lines, as the recorder writes them.
-engine::json::Value JournalInputLine(std::int64_t frame, const JournalInput& input);
-engine::json::Value JournalBlockLine(std::int64_t frame, const std::vector<double>& frameTimes,
-                                     const std::string& digest);
+std::string JournalInputLine(std::int64_t frame, const JournalInput& input);
+std::string JournalBlockLine(std::int64_t frame, const std::vector<double>& frameTimes,
+                             const std::string& digest);
 
 }  // namespace prismhop

@@ -39,14 +39,13 @@ void JournalRecorder::OnFrame(double realSeconds) {
   // Called as frame frames_ begins: the state is the one after frames_ frames, and everything
   // that came in since the last frame goes into this one.
   if (frames_ > 0 && frames_ % Journal::kDigestEvery == 0) {
-    sink_(engine::json::Write(
-        JournalBlockLine(frames_, frameTimes_, JournalDigest(JournalState(*session_)))));
+    sink_(JournalBlockLine(frames_, frameTimes_, JournalDigest(JournalState(*session_))));
     frameTimes_.clear();
   }
   if (const JournalScreen now = JournalScreen::Of(session_->world().screen()); !(now == screen_))
     pending_.screen = screen_ = now;
   if (!pending_.empty()) {
-    sink_(engine::json::Write(JournalInputLine(frames_, pending_)));
+    sink_(JournalInputLine(frames_, pending_));
     pending_ = JournalInput();
   }
   frameTimes_.push_back(realSeconds);
@@ -57,11 +56,9 @@ std::string JournalRecorder::Tail() const {
   std::string tail;
   if (!session_) return tail;
   if (!frameTimes_.empty() || frames_ == 0) {
-    tail = engine::json::Write(
-               JournalBlockLine(frames_, frameTimes_, JournalDigest(JournalState(*session_)))) +
-           "\n";
+    tail = JournalBlockLine(frames_, frameTimes_, JournalDigest(JournalState(*session_))) + "\n";
   }
-  return tail + engine::json::Write(engine::json::Value::Object{{"end", frames_}}) + "\n";
+  return tail + "{\"end\":" + std::to_string(frames_) + "}\n";
 }
 
 void JournalRecorder::Finish() {

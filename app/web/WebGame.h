@@ -17,6 +17,12 @@
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/platform/web/WebPrefsBackend.h"
 
+// Whether this build keeps the session's journal and plays replays (see app/web/CMakeLists.txt).
+#ifndef PRISMHOP_WEB_JOURNAL
+#define PRISMHOP_WEB_JOURNAL 0
+#endif
+inline constexpr bool kWebJournal = PRISMHOP_WEB_JOURNAL != 0;
+
 namespace prismhop {
 
 class WebGame {
