@@ -12,6 +12,10 @@
 #include "app/native/OffscreenHost.h"
 #include "app/native/WindowHost.h"
 #include "app/session/GameSession.h"
+#include "app/session/Journal.h"
+#include "app/session/JournalPlayer.h"
+#include "app/session/JournalRecorder.h"
+#include "app/session/LineFile.h"
 #include "game/services/DataFolder.h"
 
 namespace prismhop {
@@ -62,6 +66,46 @@ std::uint32_t SeedFor(const NativeOptions& o) {
 NativeGame::NativeGame(NativeOptions options) : options_(std::move(options)) {}
 
 int NativeGame::Run(std::ostream& out, std::ostream& err) {
+  if (options_.replay()) return Replay(out, err);
+  // The journal file opens before any window does: a name that cannot be written is the
+  // command line's fault, said at once.
+  LineFile journalFile("journal");
+  if (!options_.recordPath.empty() && !journalFile.Open(options_.recordPath)) {
+    err << "prismhop: " << journalFile.Failure() << "\n";
+    return 2;
+  }
+  JournalRecorder recorder([&](const std::string& line) { journalFile.WriteLine(line); });
+  JournalRecorder* recording = journalFile.isOpen() ? &recorder : nullptr;
+  int exitCode = Play(recording, out, err);
+  if (!journalFile.Close()) {
+    err << "prismhop: " << journalFile.Failure() << "\n";
+    exitCode = 2;
+  }
+  return exitCode;
+}
+
+int NativeGame::Replay(std::ostream& out, std::ostream& err) {
+  std::string error;
+  const std::optional<Journal> journal = Journal::Load(options_.replayPath, error);
+  if (!journal) {
+    err << "prismhop: " << error << "\n";
+    return 2;
+  }
+  // No data folder: the journal's stored values go in a store in memory, so watching a replay
+  // never writes over the player's own progress.
+  SessionOptions session = JournalPlayer::SessionFor(*journal);
+  session.followRuns = true;  // for the run lines
+  if (options_.offscreen()) {
+    OffscreenHost host(options_);
+    host.Watch(*journal);
+    return host.Run(std::move(session), out, err);
+  }
+  WindowHost host(options_);
+  host.Watch(*journal);
+  return host.Run(std::move(session), out, err);
+}
+
+int NativeGame::Play(JournalRecorder* recorder, std::ostream& out, std::ostream& err) {
   TemporaryFolder temporary;
   SessionOptions session;
   session.seed = SeedFor(options_);
@@ -73,8 +117,15 @@ int NativeGame::Run(std::ostream& out, std::ostream& err) {
   session.colorCues = options_.colorCues;
   session.autopilot = options_.autopilot;
   session.variant = options_.variant;
-  if (options_.offscreen()) return OffscreenHost(options_).Run(std::move(session), out, err);
-  return WindowHost(options_).Run(std::move(session), out, err);
+  if (recorder) session.onStoredProgress = recorder->KeepStoredProgress();
+  if (options_.offscreen()) {
+    OffscreenHost host(options_);
+    if (recorder) host.Record(*recorder);
+    return host.Run(std::move(session), out, err);
+  }
+  WindowHost host(options_);
+  if (recorder) host.Record(*recorder);
+  return host.Run(std::move(session), out, err);
 }
 
 }  // namespace prismhop

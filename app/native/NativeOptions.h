@@ -35,8 +35,17 @@ struct NativeOptions {
                           // temporary folder, so a screenshot never touches the player's progress)
   // --cues on|off: the colour cues for this run of the program, whatever the stored choice.
   std::optional<bool> colorCues;
+  // --record FILE: the runs are written to FILE as a journal, to replay them exactly.
+  std::string recordPath;
+  // --replay FILE: a journal played back to watch, under its own start and input (and with
+  // --screenshot, frame --frames of it as the PNG).
+  std::string replayPath;
+  // --speed N: journal frames played per frame shown while watching (1 to kMaxSpeed).
+  int speed = 1;
+  static constexpr int kMaxSpeed = 16;
 
   bool offscreen() const { return !screenshotPath.empty(); }
+  bool replay() const { return !replayPath.empty(); }
 };
 
 // Parses argv (without the program name). On a bad command line returns nothing and sets error.

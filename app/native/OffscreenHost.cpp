@@ -2,10 +2,15 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <string>
 
 #include "app/native/NativeGame.h"
+#include "app/session/Journal.h"
+#include "app/session/JournalPlayer.h"
+#include "app/session/JournalRecorder.h"
 #include "engine/gfx/GlRenderer.h"
 #include "engine/gfx/offscreen/OffscreenContext.h"
 #include "engine/platform/sdl/PortraitColumn.h"
@@ -47,11 +52,9 @@ int OffscreenHost::Run(SessionOptions sessionOptions, std::ostream& out, std::os
     err << "prismhop: the renderer could not start: " << error << "\n";
     return 1;
   }
-  // The screen the game lays itself out for: the portrait column of the image.
-  const engine::PixelRect column = engine::PortraitColumn::For(w, h);
-  world.screen().SetSize(column.width, column.height);
-  world.screen().SetDpi(NativeGame::kOffscreenDpi);
+  const engine::PixelRect column = LayOut(world, w, h);
   world.SetRenderer([&] {
+    if (!drawThisFrame_) return;
     target.Bind();
     renderer.Render(world, w, h, {column.x, column.y, column.width, column.height});
   });
@@ -60,9 +63,11 @@ int OffscreenHost::Run(SessionOptions sessionOptions, std::ostream& out, std::os
     return 1;
   }
 
-  const bool finished = PlayFrames(session);
+  if (recorder_) recorder_->Begin(session);
   int exitCode = 0;
-  if (!finished) {
+  if (journal_ && !PlayJournal(session, out, err)) {
+    exitCode = 1;  // went another way than the journal, as err says
+  } else if (!journal_ && !PlayFrames(session)) {
     err << "prismhop: interrupted after " << session.frames() << " frames\n";
     exitCode = 1;
   } else if (target.WritePng(options_.screenshotPath, error)) {
@@ -71,8 +76,42 @@ int OffscreenHost::Run(SessionOptions sessionOptions, std::ostream& out, std::os
     err << "prismhop: " << error << "\n";
     exitCode = 1;
   }
+  if (recorder_) recorder_->Finish();
   session.Quit();
   return exitCode;
+}
+
+engine::PixelRect OffscreenHost::LayOut(engine::World& world, int w, int h) const {
+  engine::Screen& screen = world.screen();
+  if (journal_) {
+    // The journal's screen, drawn in its own shape so nothing is stretched.
+    journal_->screen.ApplyTo(screen);
+    const double aspect =
+        screen.height() > 0 ? static_cast<double>(screen.width()) / screen.height() : 0.0;
+    return engine::PortraitColumn::Fit(w, h, aspect);
+  }
+  // The screen the game lays itself out for: the portrait column of the image.
+  const engine::PixelRect column = engine::PortraitColumn::For(w, h);
+  screen.SetSize(column.width, column.height);
+  screen.SetDpi(NativeGame::kOffscreenDpi);
+  return column;
+}
+
+bool OffscreenHost::PlayJournal(GameSession& session, std::ostream& out, std::ostream& err) {
+  session.onRunEnd = [&out](const RunReport& run) {
+    out << GameSession::FormatRunLine(run) << std::endl;
+  };
+  JournalPlayer player(*journal_, session);
+  const std::int64_t last = std::min<std::int64_t>(options_.frames, journal_->end);
+  while (!player.done() && player.frame() < last) {
+    drawThisFrame_ = player.frame() + 1 == last;
+    player.Step();
+  }
+  drawThisFrame_ = true;
+  session.onRunEnd = nullptr;
+  if (!player.diverged()) return true;
+  err << player.divergence() << "\n";
+  return false;
 }
 
 bool OffscreenHost::PlayFrames(GameSession& session) {

@@ -25,6 +25,9 @@ struct PortraitColumn {
 
   // The column for a drawable of width x height pixels (an empty drawable gives itself back).
   static PixelRect For(int width, int height);
+  // The largest rectangle of the given width over height, centred in the drawable: a replay's
+  // screen is the recording's, and drawing it in any other shape would stretch the picture.
+  static PixelRect Fit(int width, int height, double aspect);
 };
 
 }  // namespace engine

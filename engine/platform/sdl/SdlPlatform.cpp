@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "engine/core/World.h"
@@ -98,7 +99,8 @@ void SdlPlatform::WaitEvents(int timeoutMs) {
 void SdlPlatform::RequestQuit() {
   if (quitQueued_) return;
   quitQueued_ = true;
-  world_.QueueQuit();
+  // A replay's quit, if it has one, is the journal's; the viewer's only closes the window.
+  if (!options_.watchOnly) world_.QueueQuit();
 }
 
 void SdlPlatform::SetVisibility(AppVisibility::Reason reason, bool on) {
@@ -114,6 +116,10 @@ void SdlPlatform::SetVisibility(AppVisibility::Reason reason, bool on) {
 void SdlPlatform::SetUserPaused(bool paused) {
   if (userPaused_ == paused) return;
   userPaused_ = paused;
+  if (options_.watchOnly) {
+    UpdatePause();
+    return;
+  }
   if (paused) {
     pauseSign_.Show(world_);
   } else {
@@ -127,13 +133,15 @@ void SdlPlatform::UpdatePause() {
   if (paused == worldPaused_) return;
   worldPaused_ = paused;
   // A swipe whose lift will never arrive is ended now, not when the player comes back.
-  if (paused) CancelContacts();
+  if (paused && !options_.watchOnly) CancelContacts();
   // A hidden or paused game is silent; its sounds wait in their voices until it is back.
   if (paused) {
     world_.services().audio().Suspend();
   } else {
     world_.services().audio().Resume();
   }
+  // Watching, the host holds the replay instead; the World's pauses are the journal's.
+  if (options_.watchOnly) return;
   world_.QueuePause(paused);
   restartClock_ = true;
 }
@@ -154,6 +162,13 @@ void SdlPlatform::HandleKey(const SDL_KeyboardEvent& key, bool down) {
       window_.SetFullscreen(!window_.fullscreen());
       return;
     }
+  }
+  if (!options_.watchOnly) HandleGameKey(key, down);
+}
+
+void SdlPlatform::HandleGameKey(const SDL_KeyboardEvent& key, bool down) {
+  const SDL_Keycode code = key.keysym.sym;
+  if (down && !key.repeat) {
     // The other letters and digits go to the game's buttons, whose shortcuts say what they do.
     const auto shortcut = ShortcutKey(code);
     if (shortcut && !SteerDirection(code)) world_.gestures().FeedKey(*shortcut);
@@ -202,7 +217,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
       break;
     default:
       // While paused the pointer is ignored: the ball moves with each drag, time or no time.
-      if (!worldPaused_) HandlePointer(e);
+      if (!worldPaused_ && !options_.watchOnly) HandlePointer(e);
       break;
   }
 }
@@ -223,9 +238,10 @@ void SdlPlatform::HandleWindowEvent(std::uint8_t event) {
       SetVisibility(AppVisibility::Reason::Hidden, false);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      world_.QueueFocus(true);
+      if (!options_.watchOnly) world_.QueueFocus(true);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (options_.watchOnly) break;
       CancelContacts();
       world_.QueueFocus(false);
       break;
@@ -279,6 +295,18 @@ void SdlPlatform::SyncScreen() {
   pointer_.SetWindowSize(pw, ph, pixelWidth_, pixelHeight_);
   SetVisibility(AppVisibility::Reason::ZeroSize, pixelWidth_ <= 0 || pixelHeight_ <= 0);
   if (pixelWidth_ <= 0 || pixelHeight_ <= 0) return;  // the last real size stays
+  if (!options_.watchOnly) {
+    SyncPlayScreen();
+    return;
+  }
+  const Screen& screen = world_.screen();
+  column_ = screen.width() > 0 && screen.height() > 0
+                ? PortraitColumn::Fit(pixelWidth_, pixelHeight_,
+                                      static_cast<double>(screen.width()) / screen.height())
+                : PortraitColumn::For(pixelWidth_, pixelHeight_);
+}
+
+void SdlPlatform::SyncPlayScreen() {
   column_ = PortraitColumn::For(pixelWidth_, pixelHeight_);
   pointer_.SetColumn(column_);
   keys_.SetColumn(column_.width, column_.height);
@@ -297,7 +325,7 @@ double SdlPlatform::NextFrameTime() {
   const double seconds =
       static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
   lastCounter_ = now;
-  return std::clamp(seconds, 0.0, kMaxFrameTime);
+  return std::round(std::clamp(seconds, 0.0, kMaxFrameTime) * 1e6) / 1e6;
 }
 
 }  // namespace engine

@@ -8,6 +8,11 @@
 //
 // Keys: Left / A and Right / D steer, Escape and P pause and resume, F11 toggles full screen; the
 // other letters and digits go to the game's buttons as shortcuts (GestureSource::FeedKey).
+//
+// Watching a replay (Options::watchOnly), the World gets everything from the journal instead: the
+// window's pointer, keys and notifications never reach it, its screen is left as the journal set
+// it, and the column takes that screen's shape. Escape / P, F11 and closing the window still work,
+// for the viewer.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +47,8 @@ class SdlPlatform : public Backend {
     // The window was opened hidden on purpose (smoke tests): being hidden or minimised is then
     // no reason to pause.
     bool hiddenWindow = false;
+    // A replay is being watched: the World's screen, input, pause and focus are the journal's.
+    bool watchOnly = false;
   };
 
   SdlPlatform(World& world, SdlWindow& window, Options options);
@@ -57,7 +64,8 @@ class SdlPlatform : public Backend {
   void HandleEvent(const SDL_Event& event);
 
   // Reads the window's sizes and density into the World's screen and the pointer mapping: both
-  // get the column's size (the World passes it on to the main camera).
+  // get the column's size (the World passes it on to the main camera). Watching, only the
+  // window's own numbers change, and the column fits the World's screen.
   void SyncScreen();
   // The window's drawable, and the column the game is drawn in (pixels, bottom-left origin).
   int pixelWidth() const { return pixelWidth_; }
@@ -67,8 +75,10 @@ class SdlPlatform : public Backend {
   // Moves the steer keys' finger for a frame of the given real seconds (NextFrameTime's).
   void SteerHeldKeys(double seconds);
 
-  // Real seconds since the previous call (at most kMaxFrameTime); 0 for the first frame and for
-  // the first frame after a pause, so time in the background never reaches the game.
+  // Real seconds since the previous call (at most kMaxFrameTime), to the whole microsecond so
+  // that a journal's line for it stays short and the game steps with exactly the number written;
+  // 0 for the first frame and for the first frame after a pause, so time in the background never
+  // reaches the game.
   double NextFrameTime() override;
   // Swaps the window's buffers, unless the window is out of sight.
   void Present() override;
@@ -77,6 +87,8 @@ class SdlPlatform : public Backend {
   bool outOfSight() const { return visibility_.paused(); }
   // The player paused (Escape or P): the game is still drawn, dimmed under a "PAUSED" sign, with
   // time stopped and the pointer and the steer keys ignored, until the same keys resume it.
+  // Watching, the World is not told and no sign is made (it would add objects to the replayed
+  // scene): the host just holds the picture.
   bool userPaused() const { return userPaused_; }
   void SetUserPaused(bool paused);
   // A quit was asked for (window closed, SIGINT/SIGTERM, the system ending the application).
@@ -92,6 +104,10 @@ class SdlPlatform : public Backend {
   void HandleWindowEvent(std::uint8_t event);
   // Mouse and fingers, as touches.
   void HandlePointer(const SDL_Event& e);
+  // The game's own keys: shortcuts and steering.
+  void HandleGameKey(const SDL_KeyboardEvent& key, bool down);
+  // The column and the World's screen for the window's drawable.
+  void SyncPlayScreen();
   // Tells the World when the pause it should be in (the player's or out of sight) changes.
   void UpdatePause();
   // Ends every touch held (mouse, fingers, keys): their lifts will never reach the game.

@@ -1,6 +1,7 @@
 // Starts the desktop game for a few frames under a virtual X display (skipped where xvfb-run is
-// missing): a hidden window, an offscreen run that writes a PNG, a bad command line; and runs this
-// program's own backend tests that need a display (SdlPlatformTest) there.
+// missing): a hidden window, an offscreen run that writes a PNG, a window's game recorded and
+// replayed, a bad command line; and runs this program's own backend tests that need a display
+// (SdlPlatformTest) there.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,9 +11,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "app/headless/HeadlessGame.h"
+#include "app/headless/HeadlessOptions.h"
+#include "game/services/DataFolder.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -88,6 +95,32 @@ Picture Load(const std::string& path) {
   }
   stbi_image_free(pixels);
   return p;
+}
+
+// The lines a program printed for its runs ("run 1 level 1 result fall ...").
+std::vector<std::string> RunLines(const std::string& output) {
+  std::vector<std::string> lines;
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("run ", 0) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+// Rows of the picture that are one colour from side to side (the background's bands).
+int PlainRows(const Picture& p, int from, int to) {
+  int plain = 0;
+  for (int y = from; y < to; ++y) {
+    bool same = true;
+    for (int x = 1; x < p.width && same; ++x) same = p.At(x, y) == p.At(0, y);
+    plain += same ? 1 : 0;
+  }
+  return plain;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class NativeSmokeTest : public ::testing::Test {
@@ -173,7 +206,84 @@ TEST_F(NativeSmokeTest, TheBackendTestsPassUnderAVirtualDisplay) {
   const Result r = RunUnderXvfb(self, "--gtest_filter='SdlPlatformTest.*'");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output.find("SKIPPED"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("[  PASSED  ] 8 tests"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("[  PASSED  ] 9 tests"), std::string::npos) << r.output;
+}
+
+// A window's game, recorded, plays again exactly: headless (the same run lines, every digest met)
+// and in a window, four times as fast, drawn in the journal screen's own shape.
+TEST_F(NativeSmokeTest, AWindowsRecordedGameReplaysHeadlessAndInAWindow) {
+  const fs::path journal = folder_ / "window.jsonl";
+  // A 3:4 window is used whole, so the journal's screen is 3:4; the random finger loses its first
+  // run within a few seconds of game.
+  const Result recorded =
+      RunGame("--hidden --frames 480 --seed 3 --autopilot random --size 240x320 --data-dir '" +
+              folder_.string() + "' --record '" + journal.string() + "'");
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+  const std::vector<std::string> runs = RunLines(recorded.output);
+  ASSERT_FALSE(runs.empty()) << recorded.output;
+
+  prismhop::HeadlessOptions headless;
+  headless.replayPath = journal.string();
+  std::ostringstream out, err;
+  EXPECT_EQ(prismhop::HeadlessGame(headless).Run(out, err), 0) << err.str();
+  EXPECT_EQ(RunLines(out.str()), runs);
+
+  const Result watched =
+      RunGame("--hidden --replay '" + journal.string() + "' --speed 4 --frames 200");
+  ASSERT_EQ(watched.exitCode, 0) << watched.output;
+  EXPECT_EQ(RunLines(watched.output), runs);
+  EXPECT_NE(watched.output.find("the replay went as the journal did (481 frames"),
+            std::string::npos)
+      << watched.output;
+
+  // Early in the first run (the end of a run fades to one colour): the 3:4 screen in the 450 x 800
+  // window is 450 x 600 from y = 100, the background above and below it, the game inside.
+  const fs::path capture = folder_ / "watched.png";
+  const Result shot = RunGame("--hidden --replay '" + journal.string() +
+                              "' --speed 4 --frames 20 --capture '" + capture.string() + "'");
+  ASSERT_EQ(shot.exitCode, 0) << shot.output;
+  const Picture p = Load(capture.string());
+  ASSERT_EQ(p.height, 800) << shot.output;
+  EXPECT_EQ(PlainRows(p, 0, 98) + PlainRows(p, 702, 800), 98 + 98);
+  EXPECT_LT(PlainRows(p, 100, 700), 300) << "the game is drawn in the band";
+}
+
+// The first digest changed: the window's replay stops there and says so.
+TEST_F(NativeSmokeTest, AReplayThatGoesAnotherWayThanItsJournalFails) {
+  const fs::path journal = folder_ / "perfect.jsonl";
+  prismhop::HeadlessOptions recording;
+  recording.runs = 1;
+  recording.autopilot = prismhop::AutopilotKind::Perfect;
+  recording.dataDir = (folder_ / "data").string();
+  recording.recordPath = journal.string();
+  std::ostringstream out, err;
+  ASSERT_EQ(prismhop::HeadlessGame(recording).Run(out, err), 0) << err.str();
+  game::DataFolder::Clear();  // the folder goes with the test
+  const std::string text = ReadText(journal);
+  std::ofstream(journal) << std::regex_replace(text, std::regex("\"d\":\"[0-9a-f]+\""),
+                                               "\"d\":\"0000000000000000\"",
+                                               std::regex_constants::format_first_only);
+  const Result r = RunGame("--hidden --speed 16 --frames 20 --replay '" + journal.string() + "'");
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("replay diverges at frame 60:"), std::string::npos) << r.output;
+}
+
+// A journal that cannot be written or read is refused before any window opens.
+TEST_F(NativeSmokeTest, AJournalThatCannotBeWrittenOrReadStopsTheGameBeforeItsWindow) {
+  const std::string missing = (folder_ / "missing.jsonl").string();
+  const struct {
+    std::string args, message;
+  } cases[] = {
+      {"--hidden --frames 5 --record '" + (folder_ / "no" / "j.jsonl").string() + "'",
+       "cannot write the journal file"},
+      {"--hidden --frames 5 --replay '" + missing + "'", "cannot read the journal " + missing},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunGame(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+    EXPECT_EQ(r.output.find("in a window"), std::string::npos) << c.args << "\n" << r.output;
+  }
 }
 
 TEST_F(NativeSmokeTest, ABadCommandLineSaysWhatIsWrong) {

@@ -304,6 +304,56 @@ TEST_F(SdlPlatformTest, EscapeOrPPausesUnderASignUntilPressedAgainAndThePointerA
   }
 }
 
+// Watching a replay, the World is the journal's: nothing of the window's pointer, keys, focus,
+// pause or quit reaches it and its screen stays as set, drawn in a column of that screen's shape.
+// Escape still holds the picture for the viewer, without the sign's objects in the scene.
+TEST_F(SdlPlatformTest, WatchingAReplayKeepsTheWindowsInputAndScreenFromTheWorld) {
+  platform_.reset();
+  SdlPlatform::Options po;
+  po.haptics = false;
+  po.watchOnly = true;
+  world().screen().SetSize(600, 600);
+  world().screen().SetDpi(123.f);
+  platform_ = std::make_unique<SdlPlatform>(world(), *window_, po);
+  int reached = 0;
+  world().gestures().onFeed = [&](TouchPhase, int, Vec2) { ++reached; };
+  world().gestures().onFeedKey = [&](char) { ++reached; };
+  world().onAppEvent = [&](World::AppEventKind, bool) { ++reached; };
+
+  PushMouseButton(true, 100, 400, 0);
+  PushMouseMotion(200, 400, 0);
+  PushFinger(SDL_FINGERDOWN, .5f, .5f);
+  PushKey(true, SDLK_RIGHT);
+  PushKey(true, SDLK_m);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  PlayFrame();
+  PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+  PushKey(true, SDLK_ESCAPE);
+  PlayFrame();
+  EXPECT_TRUE(platform_->userPaused());
+  EXPECT_FALSE(PauseSignShown());
+  SDL_Event q{};
+  q.type = SDL_QUIT;
+  SDL_PushEvent(&q);
+  PlayFrame();
+  EXPECT_TRUE(platform_->quitQueued());
+  EXPECT_EQ(reached, 0);
+  EXPECT_FALSE(world().paused());
+  EXPECT_FALSE(world().quitRequested());
+
+  EXPECT_EQ(world().screen().width(), 600);
+  EXPECT_EQ(world().screen().height(), 600);
+  EXPECT_FLOAT_EQ(world().screen().dpi(), 123.f);
+  int w = 0, h = 0;
+  window_->PixelSize(w, h);
+  EXPECT_EQ(platform_->column(), PortraitColumn::Fit(w, h, 1.0));
+  EXPECT_EQ(platform_->column().width, w) << "a square screen in a tall window: full width";
+  world().gestures().onFeed = nullptr;
+  world().gestures().onFeedKey = nullptr;
+  world().onAppEvent = nullptr;
+}
+
 TEST_F(SdlPlatformTest, F11TogglesFullScreen) {
   ASSERT_FALSE(window_->fullscreen());
   PushKey(true, SDLK_F11);
