@@ -29,13 +29,14 @@ struct NamedSkill {
   HumanSkill skill;
 };
 
-// Tuned so that the difficulty report's curves spread out: a novice loses early levels now and
-// then, an expert gets far before the pace beats it. "casual" is the default human.
+// Tuned so that the difficulty report's curves spread out: a novice (the default human, as
+// `--autopilot human` plays) loses the first levels now and then and rarely gets past the tenth;
+// an expert still gets through most runs at level 30.
 constexpr NamedSkill kNamedSkills[] = {
-    {"novice", {0.16f, 0.42f, 2.1f, 0.06f, 30.f}},
-    {"casual", HumanSkill{}},
-    {"good", {0.08f, 0.24f, 1.2f, 0.015f, 60.f}},
-    {"expert", {0.06f, 0.16f, 0.8f, 0.005f, 80.f}},
+    {"novice", HumanSkill{}},
+    {"casual", {0.09f, 0.27f, 1.3f, 0.02f, 52.f}},
+    {"good", {0.08f, 0.22f, 1.05f, 0.012f, 62.f}},
+    {"expert", {0.06f, 0.15f, 0.7f, 0.005f, 80.f}},
 };
 }  // namespace
 
