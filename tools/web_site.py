@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Assembles the web build's site: our page (web/), the compiled prismhop.js + prismhop.wasm, the
+"""Assembles the web build's site: our page (web/), the compiled prismhop.js + prismhop.wasm (and
+the replay player, prismhop-replay.js + .wasm, which only a visit to watch a journal loads), the
 home-screen icons drawn here (no image files are kept in the repository), and the service worker
 with the list of files to cache and a version taken from their content, so a new build replaces
 the old cache and an unchanged one keeps it.
@@ -220,7 +221,7 @@ def main():
         if os.path.isfile(path) and name != "sw.js":
             page[name] = read(path)
     engine = {}
-    for name in ("prismhop.js", "prismhop.wasm"):
+    for name in ("prismhop.js", "prismhop.wasm", "prismhop-replay.js", "prismhop-replay.wasm"):
         path = os.path.join(args.build, name)
         if not os.path.exists(path):
             sys.exit(f"web_site: {path} is missing (build the prismhop target first)")
@@ -228,21 +229,27 @@ def main():
 
     # Hashed names, each file's name fixed before the file that names it: the wasm, the engine
     # script (which names the wasm), the page's script (which names the engine script), the page.
-    wasm_name = hashed_name("prismhop.wasm", engine["prismhop.wasm"])
-    engine_js = replace_once(engine["prismhop.js"].decode(), '"prismhop.wasm"', f'"{wasm_name}"', "prismhop.js")
-    engine_name = hashed_name("prismhop.js", engine_js.encode())
+    names = {}
+    for program in ("prismhop", "prismhop-replay"):
+        wasm_name = hashed_name(program + ".wasm", engine[program + ".wasm"])
+        engine_js = replace_once(engine[program + ".js"].decode(), f'"{program}.wasm"', f'"{wasm_name}"',
+                                 program + ".js")
+        names[program + ".wasm"] = wasm_name
+        names[program + ".js"] = hashed_name(program + ".js", engine_js.encode())
+        engine[program + ".js"] = engine_js.encode()
+    wasm_name, engine_name = names["prismhop.wasm"], names["prismhop.js"]
     page.pop("app.js")
-    app_js = replace_once(minified_app(os.path.join(args.page, "app.js"), args.build).decode(), '"prismhop.js"',
-                          f'"{engine_name}"', "app.js")
-    app_js = replace_once(app_js, '"prismhop.wasm"', f'"{wasm_name}"', "app.js")
+    app_js = minified_app(os.path.join(args.page, "app.js"), args.build).decode()
+    for name, hashed in names.items():
+        app_js = replace_once(app_js, f'"{name}"', f'"{hashed}"', "app.js")
     app_name = hashed_name("app.js", app_js.encode())
     html = minified_page(page.pop("index.html").decode())
     for old, new in (('href="prismhop.wasm"', f'href="{wasm_name}"'), ('href="prismhop.js"', f'href="{engine_name}"'),
                      ('src="app.js"', f'src="{app_name}"')):
         html = replace_once(html, old, new, "index.html")
     files = dict(page)
-    files.update({"index.html": html.encode(), app_name: app_js.encode(), engine_name: engine_js.encode(),
-                  wasm_name: engine["prismhop.wasm"]})
+    files.update({"index.html": html.encode(), app_name: app_js.encode()})
+    files.update({hashed: engine[name] for name, hashed in names.items()})
 
     for size, maskable, name in ((192, False, "icon-192.png"), (512, False, "icon-512.png"),
                                  (512, True, "icon-maskable-512.png"), (180, False, "apple-touch-icon.png")):
@@ -261,9 +268,11 @@ def main():
     # against its hash. The launcher's icons are left to the browser, which fetches them when the game
     # is added to the home screen: cached here they would be a first visit's biggest download after
     # the wasm.
-    launcher_only = {"icons/icon-512.png", "icons/icon-maskable-512.png", "icons/apple-touch-icon.png"}
+    # The replay player is for watching a journal, online: the worker leaves it to the browser too.
+    not_cached = {"icons/icon-512.png", "icons/icon-maskable-512.png", "icons/apple-touch-icon.png",
+                     names["prismhop-replay.js"], names["prismhop-replay.wasm"]}
     cached = [("./", files["index.html"])] + [("./" + k, v) for k, v in sorted(files.items())
-                                              if k != "index.html" and k not in launcher_only]
+                                              if k != "index.html" and k not in not_cached]
     sw = read(os.path.join(args.page, "sw.js")).decode()
     sw = replace_once(sw, "__VERSION__", version, "sw.js")
     sw = replace_once(sw, "__FILES__", ",\n  ".join(f'["{k}", "{sha256(v)}"]' for k, v in cached), "sw.js")
@@ -272,7 +281,7 @@ def main():
         "version": version,
         # What a first visit loads before the first frame, in the order the page asks for it.
         "start": ["index.html", app_name, engine_name, wasm_name],
-        "names": {"app.js": app_name, "prismhop.js": engine_name, "prismhop.wasm": wasm_name},
+        "names": {"app.js": app_name, **names},
     }, indent=2) + "\n").encode()
 
     have_brotli = shutil.which("brotli") is not None

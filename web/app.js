@@ -407,7 +407,7 @@
   // The wasm, compiled as it streams in; the same request as the page's preload, which it takes
   // over. tools/web_site.py writes its hashed name in here.
   function compile() {
-    const wasm = () => fetch("prismhop.wasm", { credentials: "same-origin" });
+    const wasm = () => fetch(replayFrom === null ? "prismhop.wasm" : "prismhop-replay.wasm", { credentials: "same-origin" });
     const fromBytes = () => wasm().then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
     if (typeof WebAssembly.compileStreaming !== "function") return fromBytes();
     // A server that sends the wasm without its MIME type still gets it compiled, from the bytes.
@@ -441,7 +441,9 @@
   const compiled = compile();
   createContext();
   const script = document.createElement("script");
-  script.src = "prismhop.js";
+  // A visit to watch a journal runs the replay player instead: the same game, with the replay's
+  // reader and player (which every other visit does without).
+  script.src = replayFrom === null ? "prismhop.js" : "prismhop-replay.js";
   script.async = true;
   script.onerror = () => showMessage("Prism Hop could not load", "The game's files did not arrive. Check the connection and reload.");
   document.body.appendChild(script);

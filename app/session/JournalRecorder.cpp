@@ -24,15 +24,19 @@ void JournalRecorder::Begin(GameSession& session) {
   start_.screen = screen_ = JournalScreen::Of(world.screen());
   const std::string pilot = options.autopilot ? ToString(*options.autopilot) : "none";
   sink_(engine::json::Write(start_.HeaderLine(pilot)));
-  world.onFrame = [this](double realSeconds) { OnFrame(realSeconds); };
-  world.onAppEvent = [this](engine::World::AppEventKind kind, bool value) {
-    pending_.events.push_back({kind, value});
-  };
-  engine::GestureSource& gestures = world.gestures();
-  gestures.onFeed = [this](engine::TouchPhase phase, int finger, engine::Vec2 at) {
-    pending_.touches.push_back({phase, finger, at});
-  };
-  gestures.onFeedKey = [this](char key) { pending_.keys += key; };
+  world.SetInputTap(this);
+}
+
+void JournalRecorder::OnAppEvent(engine::AppEventKind kind, bool value) {
+  pending_.events.push_back({kind, value});
+}
+
+void JournalRecorder::OnTouch(engine::TouchPhase phase, int finger, engine::Vec2 at) {
+  pending_.touches.push_back({phase, finger, at});
+}
+
+void JournalRecorder::OnKey(char key) {
+  pending_.keys += key;
 }
 
 void JournalRecorder::OnFrame(double realSeconds) {
@@ -74,11 +78,7 @@ void JournalRecorder::Finish() {
 
 void JournalRecorder::Stop() {
   if (!session_) return;
-  engine::World& world = session_->world();
-  world.onFrame = nullptr;
-  world.onAppEvent = nullptr;
-  world.gestures().onFeed = nullptr;
-  world.gestures().onFeedKey = nullptr;
+  session_->world().SetInputTap(nullptr);
   session_ = nullptr;
 }
 

@@ -20,12 +20,12 @@
 
 namespace prismhop {
 
-class JournalRecorder {
+class JournalRecorder : private engine::InputTap {
  public:
   using LineSink = std::function<void(const std::string&)>;
 
   explicit JournalRecorder(LineSink sink) : sink_(std::move(sink)) {}
-  ~JournalRecorder();
+  ~JournalRecorder() override;
   JournalRecorder(const JournalRecorder&) = delete;
   JournalRecorder& operator=(const JournalRecorder&) = delete;
 
@@ -42,7 +42,11 @@ class JournalRecorder {
   void Finish();
 
  private:
-  void OnFrame(double realSeconds);
+  // What the World hears from outside.
+  void OnFrame(double realSeconds) override;
+  void OnAppEvent(engine::AppEventKind kind, bool value) override;
+  void OnTouch(engine::TouchPhase phase, int finger, engine::Vec2 at) override;
+  void OnKey(char key) override;
   void Stop();
 
   LineSink sink_;

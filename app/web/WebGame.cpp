@@ -33,8 +33,7 @@ WebGame::WebGame(const std::string& autopilot, const game::Variant& variant)
   services.SetNotifications(std::make_unique<engine::WebNotifications>());
   game::Quillo::sink = analytics_;
   // The end-of-run screens offer the journal; the page downloads it once the frame is over.
-  if (kWebJournal)
-    game::SaveReplayButton::onSave = [] { engine::WebPlatform::PageEvent("savereplay"); };
+  game::SaveReplayButton::onSave = [] { engine::WebPlatform::PageEvent("savereplay"); };
   SetUp();
 }
 
@@ -54,7 +53,7 @@ void WebGame::SetUp() {
 }
 
 WebGame::~WebGame() {
-  if (kWebJournal) recorder_.Finish();
+  recorder_.Finish();
   game::SaveReplayButton::onSave = nullptr;
   session_.world().SetRenderer(nullptr);
   if (game::Quillo::sink == analytics_) game::Quillo::sink.reset();
@@ -87,9 +86,9 @@ bool WebGame::Start() {
   }
   platform_.SetContextHandlers([this] { renderer_.OnContextLost(); },
                                [this](std::string& why) { return InitRenderer(why); });
-  if (kWebJournal && replay_) {
+  if (kWebReplay && replay_) {
     player_.emplace(*replay_, session_);
-  } else if (kWebJournal) {
+  } else {
     recorder_.Begin(session_);
   }
   platform_.StartLoop([this](double seconds) { Tick(seconds); });
@@ -104,7 +103,7 @@ bool WebGame::InitRenderer(std::string& error) {
 
 void WebGame::Tick(double seconds) {
   const bool first = session_.frames() == 0;
-  if (kWebJournal && player_) {
+  if (kWebReplay && player_) {
     TickReplay();
   } else {
     session_.Step(seconds, ownsPlay_);
@@ -127,7 +126,7 @@ void WebGame::TickReplay() {
 
 engine::gfx::Viewport WebGame::DrawArea() {
   const engine::Screen& screen = session_.world().screen();
-  if (!kWebJournal || !replay_) return {0, 0, screen.width(), screen.height()};
+  if (!kWebReplay || !replay_) return {0, 0, screen.width(), screen.height()};
   const int cw = platform_.canvasWidth(), ch = platform_.canvasHeight();
   const float scale = std::min(static_cast<float>(cw) / static_cast<float>(screen.width()),
                                static_cast<float>(ch) / static_cast<float>(screen.height()));
@@ -139,7 +138,7 @@ engine::gfx::Viewport WebGame::DrawArea() {
 void WebGame::Draw() {
   if (!drawing_ || !platform_.BeginDraw() || !renderer_.initialized()) return;
   const engine::gfx::Viewport area = DrawArea();
-  if (!kWebJournal || !replay_) {
+  if (!kWebReplay || !replay_) {
     renderer_.Render(session_.world(), area.width, area.height);
     return;
   }
@@ -147,7 +146,7 @@ void WebGame::Draw() {
 }
 
 std::string WebGame::JournalText() const {
-  return kWebJournal && recorder_.recording() ? journal_ + recorder_.Tail() : std::string();
+  return recorder_.recording() ? journal_ + recorder_.Tail() : std::string();
 }
 
 void WebGame::SetOwnsPlay(bool owns) {
@@ -188,8 +187,7 @@ const std::string& WebGame::StateJson() {
   const game::Variant& v = session_.options().variant;
   s["switches"] = engine::json::Value::Object{
       {"flat", v.flat}, {"race", v.race}, {"movePlatform", v.movePlatform}};
-  s["journal"] = kWebJournal;
-  if (kWebJournal && player_) {
+  if (kWebReplay && player_) {
     s["replay"] = engine::json::Value::Object{{"frame", player_->frame()},
                                               {"end", replay_->end},
                                               {"digestsMet", player_->digestsMet()},

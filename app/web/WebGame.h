@@ -17,11 +17,12 @@
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/platform/web/WebPrefsBackend.h"
 
-// Whether this build keeps the session's journal and plays replays (see app/web/CMakeLists.txt).
-#ifndef PRISMHOP_WEB_JOURNAL
-#define PRISMHOP_WEB_JOURNAL 0
+// Whether this is the replay player (see app/web/CMakeLists.txt): the game itself leaves out what
+// only a replay needs.
+#ifndef PRISMHOP_WEB_REPLAY
+#define PRISMHOP_WEB_REPLAY 0
 #endif
-inline constexpr bool kWebJournal = PRISMHOP_WEB_JOURNAL != 0;
+inline constexpr bool kWebReplay = PRISMHOP_WEB_REPLAY != 0;
 
 namespace prismhop {
 

@@ -151,7 +151,7 @@ bool StartReplay(char* text) {
 }  // namespace
 
 int main() {
-  if (char* replay = kWebJournal ? prismhop_replay_text() : nullptr) {
+  if (char* replay = kWebReplay ? prismhop_replay_text() : nullptr) {
     if (!StartReplay(replay)) return 1;
     prismhop_ready();
     return 0;

@@ -60,19 +60,24 @@ World::~World() {
 
 void World::QueuePause(bool paused) {
   appEvents_.push_back({AppEventKind::Pause, paused});
-  if (onAppEvent) onAppEvent(AppEventKind::Pause, paused);
+  if (tap_) tap_->OnAppEvent(AppEventKind::Pause, paused);
 }
 void World::QueueFocus(bool focused) {
   appEvents_.push_back({AppEventKind::Focus, focused});
-  if (onAppEvent) onAppEvent(AppEventKind::Focus, focused);
+  if (tap_) tap_->OnAppEvent(AppEventKind::Focus, focused);
 }
 void World::QueueQuit() {
   appEvents_.push_back({AppEventKind::Quit, true});
-  if (onAppEvent) onAppEvent(AppEventKind::Quit, true);
+  if (tap_) tap_->OnAppEvent(AppEventKind::Quit, true);
+}
+
+void World::SetInputTap(InputTap* tap) {
+  tap_ = tap;
+  gestures_->SetInputTap(tap);
 }
 
 void World::Frame(double realSeconds) {
-  if (onFrame) onFrame(realSeconds);
+  if (tap_) tap_->OnFrame(realSeconds);
   // Platform events.
   std::vector<AppEvent> events;
   events.swap(appEvents_);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Screen.h"
+#include "engine/input/InputTap.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -52,7 +53,7 @@ class World {
   Services& services() { return *services_; }
 
   // Platform notifications, delivered at the start of the next frame.
-  enum class AppEventKind { Pause, Focus, Quit };
+  using AppEventKind = engine::AppEventKind;
   void QueuePause(bool paused);
   void QueueFocus(bool focused);
   void QueueQuit();
@@ -66,11 +67,8 @@ class World {
   // frame counts no time. A frame advances both clocks by at most maxFrameTime().
   void Frame(double realSeconds);
 
-  // Hear every frame as it begins (with the real time it was given) and every notification as it
-  // is queued, whoever steps or queues them: with the touches, that is everything from outside a
-  // run depends on, so a journal that keeps these replays it exactly.
-  std::function<void(double)> onFrame;
-  std::function<void(AppEventKind, bool)> onAppEvent;
+  // Everything that reaches this World from outside goes to tap as well (nullptr: to nobody).
+  void SetInputTap(InputTap* tap);
 
   // The longest time one frame may advance the game: 50 ms, three frames at 60 Hz. A longer frame
   // (a scene build, a first shader compile, a garbage collection, a dragged window) was not seen
@@ -98,6 +96,7 @@ class World {
   std::vector<AppEvent> appEvents_;
   std::function<void()> render_;
   double maxFrameTime_ = kDefaultMaxFrameTime;
+  InputTap* tap_ = nullptr;
   bool paused_ = false;
   bool quitRequested_ = false;
 };

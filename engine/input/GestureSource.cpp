@@ -16,7 +16,7 @@ void GestureSource::SetSwipeThreshold(float pixels) {
 }
 
 void GestureSource::Feed(TouchPhase phase, int fingerId, Vec2 screenPosition) {
-  if (onFeed) onFeed(phase, fingerId, screenPosition);
+  if (tap_) tap_->OnTouch(phase, fingerId, screenPosition);
   const bool finite = Finite(screenPosition);
   const bool lifts = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
   // A lift must get through even with garbage coordinates, or the finger would stay down forever.
@@ -25,7 +25,7 @@ void GestureSource::Feed(TouchPhase phase, int fingerId, Vec2 screenPosition) {
 }
 
 void GestureSource::FeedKey(char key) {
-  if (onFeedKey) onFeedKey(key);
+  if (tap_) tap_->OnKey(key);
   keys_.push_back(key);
 }
 

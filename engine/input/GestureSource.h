@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "engine/event/Event.h"
+#include "engine/input/InputTap.h"
 #include "engine/input/TouchTarget.h"
 #include "engine/math/Math.h"
 
@@ -61,9 +62,9 @@ class GestureSource {
 
   // Input side: backends (and tests) queue raw touch reports as they arrive.
   void Feed(TouchPhase phase, int fingerId, Vec2 screenPosition);
-  // Hears every raw report as it is fed, before anything is dropped: every touch of a run passes
-  // here, so a journal that keeps these replays the run exactly.
-  std::function<void(TouchPhase, int, Vec2)> onFeed;
+  // Every raw report and key, as it is fed and before anything is dropped, goes to tap as well
+  // (the World's, see World::SetInputTap).
+  void SetInputTap(InputTap* tap) { tap_ = tap; }
   // Consumes the reports queued so far, in order, and raises the gesture reports; called by the
   // World once per frame after the platform events. Reports fed by a handler wait for the next
   // frame.
@@ -82,8 +83,6 @@ class GestureSource {
   // A key typed on a keyboard, as its lower-case character: in the next Process it goes to the
   // first target that claims it (a button's shortcut), or nowhere.
   void FeedKey(char key);
-  // Hears every key as it is fed, as onFeed the touches.
-  std::function<void(char)> onFeedKey;
 
   // State as of the last report processed.
   bool isTouching() const { return touching_; }
@@ -138,6 +137,7 @@ class GestureSource {
   bool touching_ = false;
   bool swiping_ = false;
   bool movementPending_ = false;
+  InputTap* tap_ = nullptr;
   int finger_ = 0;
   Vec2 down_{0.f};
   Vec2 current_{0.f};

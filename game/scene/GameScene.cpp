@@ -109,7 +109,7 @@ void BuildSettings(GameObject& canvas, MenuManager& menu) {
   cuesToggle->icon = UiImage(cues, ColorCuesToggle::kSprite, white, 6.f);
   cuesToggle->button = cues.AddComponent<engine::Button>();
   menu.startSettings = cues.AddComponent<engine::CanvasGroup>();
-  if (kSaveReplayBuilt && SaveReplayButton::onSave) BuildSaveReplay(canvas);
+  if (SaveReplayButton::onSave) BuildSaveReplay(canvas);
 }
 
 struct Hud {

@@ -15,13 +15,6 @@ class CanvasGroup;
 
 namespace game {
 
-// A browser build without the session's journal (PRISMHOP_WEB_JOURNAL off) builds no button.
-#if defined(__EMSCRIPTEN__) && !PRISMHOP_WEB_JOURNAL
-inline constexpr bool kSaveReplayBuilt = false;
-#else
-inline constexpr bool kSaveReplayBuilt = true;
-#endif
-
 class SaveReplayButton : public engine::Component {
   PRISMHOP_COMPONENT(SaveReplayButton, engine::Component);
 

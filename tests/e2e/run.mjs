@@ -449,23 +449,12 @@ function headlessGame() {
   throw new Error("no native headless game built (build/native-release or build/native-debug) to record or replay journals with");
 }
 
-// A build without the browser's journal (PRISMHOP_WEB_JOURNAL off) skips the tests of it.
-class Skip extends Error {}
-async function needsJournal(b, base) {
-  const { ctx, page } = await openGame(b, base);
-  try {
-    await firstFrame(page);
-    if (!(await state(page)).journal) throw new Skip("built without the browser's journal (PRISMHOP_WEB_JOURNAL off)");
-  } finally { await ctx.close(); }
-}
-
 test("a journal recorded natively replays in the page with ?replay=URL: every digest met, frame for frame", async (b, base) => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "prismhop-replay-"));
   const journal = path.join(dir, "native.jsonl");
   execFileSync(headlessGame(), ["--runs", "2", "--autopilot", "human", "--seed", "5", "--race", "on", "--data-dir", dir, "--record", journal], { stdio: "ignore" });
   const text = fs.readFileSync(journal, "utf8");
   const digests = text.split("\n").filter((l) => l.includes('"d":')).length;
-  await needsJournal(b, base);
   const { ctx, page, log } = await openGame(b, base, { query: "?replay=native.jsonl&speed=8",
     route: { url: "**/native.jsonl", answer: { status: 200, contentType: "text/plain", body: text } } });
   try {
@@ -483,7 +472,6 @@ test("a journal recorded natively replays in the page with ?replay=URL: every di
 });
 
 test("a journal recorded in the page replays natively with the same run; SAVE REPLAY downloads it", async (b, base) => {
-  await needsJournal(b, base);
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "prismhop-replay-"));
   const { ctx, page, log } = await openGame(b, base, { query: "?autopilot=safe" });
   try {
@@ -1302,7 +1290,7 @@ async function main() {
     args: ["--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
            "--disable-quic", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
   });
-  let passed = 0, failed = 0, skippedTests = 0;
+  let passed = 0, failed = 0;
   const t0 = Date.now();
   // Software GL on a loaded machine can drop to a few frames a second, and several checks look
   // at what the game shows a moment after a touch. A case that fails is run once more in a fresh
@@ -1321,11 +1309,6 @@ async function main() {
         console.log(`  ok   ${t.name} (${Date.now() - start} ms)${note}`);
         break;
       } catch (e) {
-        if (e instanceof Skip) {
-          skippedTests++;
-          console.log(`  skip ${t.name}: ${e.message}`);
-          break;
-        }
         if (attempt === 1) { firstError = e; continue; }
         failed++;
         console.log(`  FAIL ${t.name} (${Date.now() - start} ms)\n       ${firstError.message}\n       again: ${e.message}`);
@@ -1334,7 +1317,7 @@ async function main() {
   }
   await browser.close();
   server.close();
-  console.log(`e2e: ${passed} passed, ${failed} failed, ${skippedTests} skipped in ${((Date.now() - t0) / 1000).toFixed(1)} s`);
+  console.log(`e2e: ${passed} passed, ${failed} failed in ${((Date.now() - t0) / 1000).toFixed(1)} s`);
   process.exit(failed ? 1 : 0);
 }
 

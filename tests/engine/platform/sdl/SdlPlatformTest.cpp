@@ -315,10 +315,16 @@ TEST_F(SdlPlatformTest, WatchingAReplayKeepsTheWindowsInputAndScreenFromTheWorld
   world().screen().SetSize(600, 600);
   world().screen().SetDpi(123.f);
   platform_ = std::make_unique<SdlPlatform>(world(), *window_, po);
-  int reached = 0;
-  world().gestures().onFeed = [&](TouchPhase, int, Vec2) { ++reached; };
-  world().gestures().onFeedKey = [&](char) { ++reached; };
-  world().onAppEvent = [&](World::AppEventKind, bool) { ++reached; };
+  // Counts what reaches the World from outside, frames aside.
+  struct Counter : engine::InputTap {
+    int reached = 0;
+    void OnFrame(double) override {}
+    void OnAppEvent(engine::AppEventKind, bool) override { ++reached; }
+    void OnTouch(TouchPhase, int, Vec2) override { ++reached; }
+    void OnKey(char) override { ++reached; }
+  } counter;
+  world().SetInputTap(&counter);
+  int& reached = counter.reached;
 
   PushMouseButton(true, 100, 400, 0);
   PushMouseMotion(200, 400, 0);
@@ -349,9 +355,7 @@ TEST_F(SdlPlatformTest, WatchingAReplayKeepsTheWindowsInputAndScreenFromTheWorld
   window_->PixelSize(w, h);
   EXPECT_EQ(platform_->column(), PortraitColumn::Fit(w, h, 1.0));
   EXPECT_EQ(platform_->column().width, w) << "a square screen in a tall window: full width";
-  world().gestures().onFeed = nullptr;
-  world().gestures().onFeedKey = nullptr;
-  world().onAppEvent = nullptr;
+  world().SetInputTap(nullptr);
 }
 
 TEST_F(SdlPlatformTest, F11TogglesFullScreen) {
