@@ -8,7 +8,7 @@
 #include "engine/services/Services.h"
 #include "game/persistence/Util.h"
 #include "game/services/Quillo.h"
-#include "game/ui/SaveReplayButton.h"
+#include "game/ui/SaveReplay.h"
 
 namespace prismhop {
 
@@ -33,7 +33,7 @@ WebGame::WebGame(const std::string& autopilot, const game::Variant& variant)
   services.SetNotifications(std::make_unique<engine::WebNotifications>());
   game::Quillo::sink = analytics_;
   // The end-of-run screens offer the journal; the page downloads it once the frame is over.
-  game::SaveReplayButton::onSave = [] { engine::WebPlatform::PageEvent("savereplay"); };
+  game::SaveReplay::onSave = [] { engine::WebPlatform::PageEvent("savereplay"); };
   SetUp();
 }
 
@@ -54,7 +54,7 @@ void WebGame::SetUp() {
 
 WebGame::~WebGame() {
   recorder_.Finish();
-  game::SaveReplayButton::onSave = nullptr;
+  game::SaveReplay::onSave = nullptr;
   session_.world().SetRenderer(nullptr);
   if (game::Quillo::sink == analytics_) game::Quillo::sink.reset();
 }

@@ -12,7 +12,7 @@
 #include "game/services/ZintaraHelper.h"
 #include "game/track/PoolManager.h"
 #include "game/ui/MenuManager.h"
-#include "game/ui/SaveReplayButton.h"
+#include "game/ui/SaveReplay.h"
 
 namespace game {
 
@@ -32,7 +32,7 @@ void ResetStatics() {
   GameManager::ResetStatics();
   MenuManager::ResetStatics();
   // How the journal is saved is the program's, set before its session: only the count goes.
-  SaveReplayButton::runsEnded = 0;
+  SaveReplay::runsEnded = 0;
 }
 
 }  // namespace game

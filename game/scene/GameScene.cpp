@@ -33,7 +33,7 @@
 #include "game/ui/ColorCuesToggle.h"
 #include "game/ui/FillImage.h"
 #include "game/ui/MenuManager.h"
-#include "game/ui/SaveReplayButton.h"
+#include "game/ui/SaveReplay.h"
 #include "game/ui/SoundToggle.h"
 
 namespace game {
@@ -85,15 +85,14 @@ engine::Image* UiImage(GameObject& g, const char* sprite, Color color, float edg
 // Settings down the top-left corner, clear of the bar and across from the diamonds: the speaker,
 // and on the start screen the colour-cue switch, which leaves with the title.
 // Low in the middle, clear of the end-of-run lines and above the home bar.
-void BuildSaveReplay(GameObject& canvas) {
+void BuildSaveReplay(GameObject& canvas, MenuManager& menu) {
   GameObject& save =
       UiElement("SaveReplay", canvas, {0.5f, 0.f}, {0.f, 260.f}, {560.f, 120.f}, {0.5f, 0.5f});
   UiImage(save, "rounded", {0.f, 0.f, 0.f, 0.35f}, 6.f);
   GameObject& label = UiElement("Label", save, {0.5f, 0.5f}, {0.f, 0.f}, {560.f, 120.f});
-  UiText(label, SaveReplayButton::kLabel, 58.f, Color::White());
-  auto* component = save.AddComponent<SaveReplayButton>();
-  component->group = save.AddComponent<engine::CanvasGroup>();
-  component->button = save.AddComponent<engine::Button>();
+  UiText(label, SaveReplay::kLabel, 58.f, Color::White());
+  menu.saveReplayGroup = save.AddComponent<engine::CanvasGroup>();
+  menu.saveReplayButton = save.AddComponent<engine::Button>();
 }
 
 void BuildSettings(GameObject& canvas, MenuManager& menu) {
@@ -109,7 +108,7 @@ void BuildSettings(GameObject& canvas, MenuManager& menu) {
   cuesToggle->icon = UiImage(cues, ColorCuesToggle::kSprite, white, 6.f);
   cuesToggle->button = cues.AddComponent<engine::Button>();
   menu.startSettings = cues.AddComponent<engine::CanvasGroup>();
-  if (SaveReplayButton::onSave) BuildSaveReplay(canvas);
+  if (SaveReplay::onSave) BuildSaveReplay(canvas, menu);
 }
 
 struct Hud {

@@ -1,7 +1,5 @@
 #include "game/ui/MenuManager.h"
 
-#include "game/ui/SaveReplayButton.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -22,7 +20,7 @@
 #include "game/run/GameManager.h"
 #include "game/scoring/ColorManager.h"
 #include "game/ui/FillImage.h"
-#include "game/ui/SaveReplayButton.h"
+#include "game/ui/SaveReplay.h"
 
 namespace game {
 
@@ -89,6 +87,8 @@ void OfferBestScore(int score) {
 
 void MenuManager::Awake() {
   instance = this;
+  if (saveReplayButton) saveReplayButton->onClick.Add(&MenuManager::SaveReplayNow);
+  ShowSaveReplay(SaveReplay::runsEnded > 0);
 }
 
 void MenuManager::OnDisable() {
@@ -100,6 +100,17 @@ void MenuManager::OnDestroy() {
   // The gesture source outlives the scene; an overlay that never saw its first touch must not
   // stay behind as a handler.
   world().gestures().onTouchStart.Remove(this, &MenuManager::OnTouchStart);
+  if (saveReplayButton) saveReplayButton->onClick.Remove(&MenuManager::SaveReplayNow);
+}
+
+void MenuManager::ShowSaveReplay(bool shown) {
+  if (!saveReplayButton || !saveReplayGroup) return;
+  saveReplayGroup->SetAlpha(shown ? 1.f : 0.f);
+  saveReplayButton->SetInteractable(shown);
+}
+
+void MenuManager::SaveReplayNow() {
+  if (SaveReplay::onSave) SaveReplay::onSave();
 }
 
 engine::ScreenMetrics MenuManager::HudMetrics() const {
@@ -173,6 +184,7 @@ void MenuManager::OnTouchStart(engine::Vec2 /*gesture*/) {
 }
 
 void MenuManager::HideStartSettings() {
+  ShowSaveReplay(false);
   engine::CanvasGroup* settings = startSettings;
   if (!settings) return;
   if (auto* button = settings->gameObject().GetComponent<engine::Button>())
@@ -228,7 +240,8 @@ void MenuManager::DOFillValue(float value) {
 void MenuManager::OnSuccess() {
   MenuManager* menu = instance.get();
   if (!menu) return;
-  SaveReplayButton::NoteRunEnded();
+  ++SaveReplay::runsEnded;
+  menu->ShowSaveReplay(true);
   // The score is carried into the next level.
   Prefs().SetInt(ProgressKeys::kLastScore, menu->score);
   OfferBestScore(menu->score);
@@ -249,7 +262,8 @@ void MenuManager::OnSuccess() {
 void MenuManager::OnGameOver() {
   MenuManager* menu = instance.get();
   if (!menu) return;
-  SaveReplayButton::NoteRunEnded();
+  ++SaveReplay::runsEnded;
+  menu->ShowSaveReplay(true);
   OfferBestScore(menu->score);
   // The next run starts from 0.
   Prefs().SetInt(ProgressKeys::kLastScore, 0);

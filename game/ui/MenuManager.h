@@ -12,6 +12,7 @@
 #include "engine/tween/TweenHandle.h"
 
 namespace engine {
+class Button;
 class CanvasGroup;
 class Image;
 class TextLabel;
@@ -44,6 +45,9 @@ class MenuManager : public engine::Component {
   // The start screen's settings (the colour-cue switch): they take no more taps from the first
   // touch on and fade out with the title.
   engine::CanvasGroup* startSettings = nullptr;
+  // SAVE REPLAY (see SaveReplay.h), when the scene has it: shown between runs, faded out in play.
+  engine::Button* saveReplayButton = nullptr;
+  engine::CanvasGroup* saveReplayGroup = nullptr;
   // The run's score; starts from the score carried over from the last completed level.
   int score = 0;
   engine::TweenHandle tweenScaleTextScore;
@@ -80,6 +84,8 @@ class MenuManager : public engine::Component {
 
  private:
   void HideStartSettings();
+  void ShowSaveReplay(bool shown);
+  static void SaveReplayNow();
 };
 
 }  // namespace game
