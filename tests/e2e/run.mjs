@@ -904,7 +904,7 @@ test("a new build is picked up: its worker replaces the old one and the next sta
   fs.mkdirSync(buildDir);
   // The engine and what the builder keeps beside it (icon stamps, the minified script).
   for (const f of fs.readdirSync(engineDir)) {
-    if (/^prismhop\.(js|wasm)$|\.stamp$|^app\.min\.js$/.test(f)) fs.copyFileSync(path.join(engineDir, f), path.join(buildDir, f));
+    if (/^prismhop(-replay)?\.(js|wasm)$|\.stamp$|^app\.min\.js$/.test(f)) fs.copyFileSync(path.join(engineDir, f), path.join(buildDir, f));
   }
   fs.appendFileSync(path.join(pageDir, "app.js"), 'window.prismhopBuild = "next";\n');
   const first = siteBuild(out);
