@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
+#include <string>
 
 #include "engine/input/GestureSource.h"
 #include "engine/render/Camera.h"
@@ -236,12 +236,14 @@ Snapshot GameSession::TakeSnapshot() const {
 }
 
 std::string GameSession::FormatRunLine(const RunReport& r) {
-  std::ostringstream s;
-  s << "run " << r.run << " level " << r.level << " result " << r.result << " score " << r.score
-    << " best " << r.best << " diamonds " << r.diamonds << " frames " << r.frames;
-  if (r.racers > 0) s << " rank " << r.rank << " of " << r.racers;
-  s << " (" << r.variant.Describe() << ")";
-  return s.str();
+  // Joined by hand rather than with a string stream: a stream brings the locale machinery (and
+  // the environment it reads) into the browser build's download, for text with no locale in it.
+  using std::to_string;
+  std::string s = "run " + to_string(r.run) + " level " + to_string(r.level) + " result " +
+                  r.result + " score " + to_string(r.score) + " best " + to_string(r.best) +
+                  " diamonds " + to_string(r.diamonds) + " frames " + to_string(r.frames);
+  if (r.racers > 0) s += " rank " + to_string(r.rank) + " of " + to_string(r.racers);
+  return s + " (" + r.variant.Describe() + ")";
 }
 
 }  // namespace prismhop

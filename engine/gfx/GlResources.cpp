@@ -26,8 +26,8 @@ constexpr std::size_t kMeshOutlineRoom = 512;
 
 // Each program's sources and name, in ProgramKind's order.
 struct ProgramSource {
-  const char* vertex;
-  const char* fragment;
+  ShaderSource vertex;
+  ShaderSource fragment;
   const char* name;
 };
 std::array<ProgramSource, kProgramCount> ProgramSources() {

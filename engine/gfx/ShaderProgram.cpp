@@ -14,9 +14,10 @@ std::string OneLine(std::string log) {
   return log;
 }
 
-GLuint StartStage(GLenum stage, const char* source) {
+GLuint StartStage(GLenum stage, ShaderSource source) {
   const GLuint s = glCreateShader(stage);
-  glShaderSource(s, 1, &source, nullptr);
+  const char* const pieces[] = {source.head, source.body};
+  glShaderSource(s, 2, pieces, nullptr);
   glCompileShader(s);
   return s;
 }
@@ -37,7 +38,7 @@ bool StageFailed(GLuint s, GLenum stage, const char* name, std::string& error) {
 
 }  // namespace
 
-PendingProgram StartProgram(const char* vs, const char* fs) {
+PendingProgram StartProgram(ShaderSource vs, ShaderSource fs) {
   PendingProgram p;
   p.vertex = StartStage(GL_VERTEX_SHADER, vs);
   p.fragment = StartStage(GL_FRAGMENT_SHADER, fs);
@@ -69,7 +70,7 @@ unsigned FinishProgram(const PendingProgram& p, const char* name, std::string& e
   return 0;
 }
 
-unsigned BuildProgram(const char* vs, const char* fs, const char* name, std::string& error) {
+unsigned BuildProgram(ShaderSource vs, ShaderSource fs, const char* name, std::string& error) {
   return FinishProgram(StartProgram(vs, fs), name, error);
 }
 

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "engine/gfx/ShaderSource.h"
+
 namespace engine::gfx {
 
 // A program whose compiling and linking were asked for and may still be going on.
@@ -14,7 +16,7 @@ struct PendingProgram {
 };
 
 // Asks for both stages to be compiled and the program linked; returns at once.
-PendingProgram StartProgram(const char* vertexSource, const char* fragmentSource);
+PendingProgram StartProgram(ShaderSource vertexSource, ShaderSource fragmentSource);
 
 // Waits for it: the linked program's GL name, or 0 with error set to one line naming the program,
 // the stage ("vertex shader 'mesh' failed to compile: ...", "shader program 'mesh' failed to link:
@@ -22,7 +24,7 @@ PendingProgram StartProgram(const char* vertexSource, const char* fragmentSource
 unsigned FinishProgram(const PendingProgram& pending, const char* name, std::string& error);
 
 // Both at once.
-unsigned BuildProgram(const char* vertexSource, const char* fragmentSource, const char* name,
+unsigned BuildProgram(ShaderSource vertexSource, ShaderSource fragmentSource, const char* name,
                       std::string& error);
 
 }  // namespace engine::gfx

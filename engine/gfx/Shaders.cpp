@@ -1,7 +1,5 @@
 #include "engine/gfx/Shaders.h"
 
-#include <cstddef>
-
 #include "engine/gfx/GlslText.h"
 
 namespace engine::gfx::shaders {
@@ -194,7 +192,7 @@ void main() {
 // and the plain one (PRISMHOP_PLAIN_QUADS defined) only rectangles without an outline or a fill,
 // soft discs and halos, with the very same sums. A software renderer runs every branch of a
 // shader for every pixel, so a frame's particles and full-screen fades cost far less that way.
-constexpr char kQuadFragmentBody[] = R"(precision highp float;
+constexpr char kQuadFragmentBodyText[] = R"(precision highp float;
 in vec2 vUv;
 in vec2 vTex;
 in vec4 vColor;
@@ -408,23 +406,6 @@ void main() {
 }
 )";
 
-// Source text joined at compile time.
-template <std::size_t N>
-struct JoinedText {
-  char chars[N];
-};
-template <std::size_t A, std::size_t B>
-constexpr JoinedText<A + B - 1> Join(const char (&a)[A], const char (&b)[B]) {
-  JoinedText<A + B - 1> out{};
-  for (std::size_t i = 0; i + 1 < A; ++i) out.chars[i] = a[i];
-  for (std::size_t i = 0; i < B; ++i) out.chars[A - 1 + i] = b[i];
-  return out;
-}
-
-constexpr auto kQuadFragmentText = Join("#version 300 es\n", kQuadFragmentBody);
-constexpr auto kPlainQuadFragmentText =
-    Join("#version 300 es\n#define PRISMHOP_PLAIN_QUADS\n", kQuadFragmentBody);
-
 // What goes to the driver: each source without its comments and indentation.
 #define PRISMHOP_MINIFIED(name, text)                                       \
   constexpr auto name##Minified = MinifyGlsl<MinifiedGlslSize(text)>(text); \
@@ -436,9 +417,15 @@ PRISMHOP_MINIFIED(kMeshFragment, kMeshFragmentText)
 PRISMHOP_MINIFIED(kTrailVertex, kTrailVertexText)
 PRISMHOP_MINIFIED(kTrailFragment, kTrailFragmentText)
 PRISMHOP_MINIFIED(kQuadVertex, kQuadVertexText)
-PRISMHOP_MINIFIED(kQuadFragment, kQuadFragmentText.chars)
-PRISMHOP_MINIFIED(kPlainQuadFragment, kPlainQuadFragmentText.chars)
 #undef PRISMHOP_MINIFIED
+
+// Both quad programs' fragment stages share one body, which the download then holds once: only
+// their heads differ.
+constexpr auto kQuadFragmentBody =
+    MinifyGlsl<MinifiedGlslSize(kQuadFragmentBodyText)>(kQuadFragmentBodyText);
+const ShaderSource kQuadFragment{"#version 300 es\n", kQuadFragmentBody.data()};
+const ShaderSource kPlainQuadFragment{"#version 300 es\n#define PRISMHOP_PLAIN_QUADS\n",
+                                      kQuadFragmentBody.data()};
 
 #undef PRISMHOP_VERTEX_FOG_GLSL
 #undef PRISMHOP_MESH_DRAW_GLSL

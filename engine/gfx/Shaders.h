@@ -2,6 +2,8 @@
 // 3 and WebGL2.
 #pragma once
 
+#include "engine/gfx/ShaderSource.h"
+
 namespace engine::gfx::shaders {
 
 // Width in texels of the mesh program's instance texture: 256 model matrices a row.
@@ -22,10 +24,10 @@ extern const char* const kTrailFragment;
 // Instanced quads — particles, halos, sprites, HUD images and SDF text glyphs — with the shape
 // drawn by the fragment shader; premultiplied alpha (alpha 0 adds).
 extern const char* const kQuadVertex;
-extern const char* const kQuadFragment;
-// The same source for plain quads only (see QuadInstance::plain): rectangles without an outline
+extern const ShaderSource kQuadFragment;
+// The same body for plain quads only (see QuadInstance::plain): rectangles without an outline
 // or a fill, soft discs and halos, drawn exactly as kQuadFragment draws them, at a fraction of the
 // cost.
-extern const char* const kPlainQuadFragment;
+extern const ShaderSource kPlainQuadFragment;
 
 }  // namespace engine::gfx::shaders

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/json/WholeNumber.h"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #else
@@ -31,7 +33,7 @@ int DigitsOfDecimalText(const char* text, char (&digits)[24], int& point) {
     if (!seenPoint) ++beforePoint;
     if (count < 17) digits[count++] = *p;
   }
-  if (*p == 'e') std::from_chars(p + (p[1] == '+' ? 2 : 1), p + std::strlen(p), exponent);
+  if (*p == 'e') ReadWholeNumber(p + (p[1] == '+' ? 2 : 1), p + std::strlen(p), exponent);
   point = beforePoint + exponent;
   while (count > 1 && digits[count - 1] == '0') --count;
   return count;
@@ -94,7 +96,7 @@ int ShortestDigits(double d, char (&digits)[24], int& point) {
     if (*p != '.') all[count++] = *p;
   }
   int exponent = 0;
-  std::from_chars(p + (p[1] == '+' ? 2 : 1), text + std::strlen(text), exponent);
+  ReadWholeNumber(p + (p[1] == '+' ? 2 : 1), text + std::strlen(text), exponent);
   char candidate[32];
   for (int precision = d < std::numeric_limits<double>::min() ? 1 : 15;; ++precision) {
     std::memcpy(digits, all, static_cast<std::size_t>(precision));

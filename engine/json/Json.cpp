@@ -1,6 +1,7 @@
 #include "engine/json/Json.h"
 
 #include "engine/json/Decimal.h"
+#include "engine/json/WholeNumber.h"
 
 #include <charconv>
 #include <cmath>
@@ -354,7 +355,7 @@ class Reader {
     }
     if (whole) {
       std::int64_t i = 0;
-      if (std::from_chars(start, p_, i).ec == std::errc()) {
+      if (ReadWholeNumber(start, p_, i)) {
         out = Value(i);
         return true;
       }

@@ -1,10 +1,10 @@
 #include "engine/services/Prefs.h"
 
-#include <charconv>
 #include <cmath>
 #include <type_traits>
 #include <variant>
 
+#include "engine/json/WholeNumber.h"
 #include "engine/services/Log.h"
 
 namespace engine {
@@ -23,8 +23,8 @@ std::optional<std::int32_t> AsInt(const PrefValue& value) {
   }
   const auto& s = std::get<std::string>(value);
   std::int32_t v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec == std::errc() && end == s.data() + s.size() && !s.empty()) return v;
+  const char* end = engine::json::ReadWholeNumber(s.data(), s.data() + s.size(), v);
+  if (end && end == s.data() + s.size()) return v;
   return std::nullopt;
 }
 

@@ -318,5 +318,22 @@ TEST_F(RendererSmoke, ShaderFailuresAreOneLineNamingTheStage) {
   EXPECT_TRUE(error.empty());
 }
 
+// A stage in two pieces is one text to the driver, the head first: a variant's #define reaches
+// the shared body, and without it the body is compiled as the other variant.
+TEST_F(RendererSmoke, AStagesHeadAndBodyCompileAsOneText) {
+  const char* body =
+      "precision mediump float;\nout vec4 o;\n#ifndef VARIANT\n#error\n#endif\n"
+      "void main() { o = vec4(1.0); }\n";
+  std::string error;
+  EXPECT_NE(BuildProgram(shaders::kQuadVertex, {"#version 300 es\n#define VARIANT\n", body},
+                         "two pieces", error),
+            0u)
+      << error;
+  EXPECT_EQ(BuildProgram(shaders::kQuadVertex, {"#version 300 es\n", body}, "two pieces", error),
+            0u);
+  EXPECT_NE(error.find("fragment shader 'two pieces' failed to compile"), std::string::npos)
+      << error;
+}
+
 }  // namespace
 }  // namespace engine::gfx
