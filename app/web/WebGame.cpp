@@ -33,7 +33,7 @@ WebGame::WebGame(const std::string& autopilot, const game::Variant& variant)
   services.SetNotifications(std::make_unique<engine::WebNotifications>());
   game::Quillo::sink = analytics_;
   // The end-of-run screens offer the journal; the page downloads it once the frame is over.
-  game::SaveReplay::onSave = [] { engine::WebPlatform::PageEvent("savereplay"); };
+  if (kWebRecord) game::SaveReplay::onSave = [] { engine::WebPlatform::PageEvent("savereplay"); };
   SetUp();
 }
 
@@ -53,7 +53,7 @@ void WebGame::SetUp() {
 }
 
 WebGame::~WebGame() {
-  recorder_.Finish();
+  if (kWebRecord) recorder_.Finish();
   game::SaveReplay::onSave = nullptr;
   session_.world().SetRenderer(nullptr);
   if (game::Quillo::sink == analytics_) game::Quillo::sink.reset();
@@ -88,7 +88,7 @@ bool WebGame::Start() {
                                [this](std::string& why) { return InitRenderer(why); });
   if (kWebReplay && replay_) {
     player_.emplace(*replay_, session_);
-  } else {
+  } else if (kWebRecord) {
     recorder_.Begin(session_);
   }
   platform_.StartLoop([this](double seconds) { Tick(seconds); });
@@ -146,7 +146,7 @@ void WebGame::Draw() {
 }
 
 std::string WebGame::JournalText() const {
-  return recorder_.recording() ? journal_ + recorder_.Tail() : std::string();
+  return kWebRecord && recorder_.recording() ? journal_ + recorder_.Tail() : std::string();
 }
 
 void WebGame::SetOwnsPlay(bool owns) {
@@ -187,6 +187,7 @@ const std::string& WebGame::StateJson() {
   const game::Variant& v = session_.options().variant;
   s["switches"] = engine::json::Value::Object{
       {"flat", v.flat}, {"race", v.race}, {"movePlatform", v.movePlatform}};
+  s["journal"] = kWebRecord;
   if (kWebReplay && player_) {
     s["replay"] = engine::json::Value::Object{{"frame", player_->frame()},
                                               {"end", replay_->end},

@@ -23,6 +23,11 @@
 #define PRISMHOP_WEB_REPLAY 0
 #endif
 inline constexpr bool kWebReplay = PRISMHOP_WEB_REPLAY != 0;
+// Whether the game keeps the session's journal for SAVE REPLAY (see app/web/CMakeLists.txt).
+#ifndef PRISMHOP_WEB_RECORD
+#define PRISMHOP_WEB_RECORD 1
+#endif
+inline constexpr bool kWebRecord = PRISMHOP_WEB_RECORD != 0;
 
 namespace prismhop {
 

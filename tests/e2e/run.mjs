@@ -449,6 +449,16 @@ function headlessGame() {
   throw new Error("no native headless game built (build/native-release or build/native-debug) to record or replay journals with");
 }
 
+// A game built without its journal (PRISMHOP_WEB_RECORD off) skips the tests of it.
+class Skip extends Error {}
+async function needsRecording(b, base) {
+  const { ctx, page } = await openGame(b, base);
+  try {
+    await firstFrame(page);
+    if (!(await state(page)).journal) throw new Skip("the game is built without its journal (PRISMHOP_WEB_RECORD off)");
+  } finally { await ctx.close(); }
+}
+
 test("a journal recorded natively replays in the page with ?replay=URL: every digest met, frame for frame", async (b, base) => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "prismhop-replay-"));
   const journal = path.join(dir, "native.jsonl");
@@ -472,6 +482,7 @@ test("a journal recorded natively replays in the page with ?replay=URL: every di
 });
 
 test("a journal recorded in the page replays natively with the same run; SAVE REPLAY downloads it", async (b, base) => {
+  await needsRecording(b, base);
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "prismhop-replay-"));
   const { ctx, page, log } = await openGame(b, base, { query: "?autopilot=safe" });
   try {
@@ -1290,7 +1301,7 @@ async function main() {
     args: ["--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
            "--disable-quic", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
   });
-  let passed = 0, failed = 0;
+  let passed = 0, failed = 0, skippedTests = 0;
   const t0 = Date.now();
   // Software GL on a loaded machine can drop to a few frames a second, and several checks look
   // at what the game shows a moment after a touch. A case that fails is run once more in a fresh
@@ -1309,6 +1320,11 @@ async function main() {
         console.log(`  ok   ${t.name} (${Date.now() - start} ms)${note}`);
         break;
       } catch (e) {
+        if (e instanceof Skip) {
+          skippedTests++;
+          console.log(`  skip ${t.name}: ${e.message}`);
+          break;
+        }
         if (attempt === 1) { firstError = e; continue; }
         failed++;
         console.log(`  FAIL ${t.name} (${Date.now() - start} ms)\n       ${firstError.message}\n       again: ${e.message}`);
@@ -1317,7 +1333,7 @@ async function main() {
   }
   await browser.close();
   server.close();
-  console.log(`e2e: ${passed} passed, ${failed} failed in ${((Date.now() - t0) / 1000).toFixed(1)} s`);
+  console.log(`e2e: ${passed} passed, ${failed} failed, ${skippedTests} skipped in ${((Date.now() - t0) / 1000).toFixed(1)} s`);
   process.exit(failed ? 1 : 0);
 }
 
