@@ -19,7 +19,9 @@ SessionOptions WebGame::OptionsFor(const std::string& autopilot, const game::Var
   options.seed = std::nullopt;
   options.autopilotSeed = 1u;
   options.autopilot = ParseAutopilotKind(autopilot);
+#if PRISMHOP_WEB_RECORD
   options.onStoredProgress = recorder_.KeepStoredProgress();
+#endif
   return options;
 }
 
@@ -53,7 +55,9 @@ void WebGame::SetUp() {
 }
 
 WebGame::~WebGame() {
-  if (kWebRecord) recorder_.Finish();
+#if PRISMHOP_WEB_RECORD
+  recorder_.Finish();
+#endif
   game::SaveReplay::onSave = nullptr;
   session_.world().SetRenderer(nullptr);
   if (game::Quillo::sink == analytics_) game::Quillo::sink.reset();
@@ -88,8 +92,10 @@ bool WebGame::Start() {
                                [this](std::string& why) { return InitRenderer(why); });
   if (kWebReplay && replay_) {
     player_.emplace(*replay_, session_);
-  } else if (kWebRecord) {
+  } else {
+#if PRISMHOP_WEB_RECORD
     recorder_.Begin(session_);
+#endif
   }
   platform_.StartLoop([this](double seconds) { Tick(seconds); });
   return true;
@@ -146,7 +152,11 @@ void WebGame::Draw() {
 }
 
 std::string WebGame::JournalText() const {
-  return kWebRecord && recorder_.recording() ? journal_ + recorder_.Tail() : std::string();
+#if PRISMHOP_WEB_RECORD
+  return recorder_.recording() ? journal_ + recorder_.Tail() : std::string();
+#else
+  return std::string();
+#endif
 }
 
 void WebGame::SetOwnsPlay(bool owns) {

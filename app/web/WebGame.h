@@ -73,8 +73,10 @@ class WebGame {
   std::unique_ptr<engine::WebPrefsBackend> MakePrefsBackend();
 
   // Before the session, which they outlive.
+#if PRISMHOP_WEB_RECORD
   std::string journal_;
   JournalRecorder recorder_{[this](const std::string& line) { (journal_ += line) += '\n'; }};
+#endif
   std::optional<Journal> replay_;
   int speed_ = 1;
   GameSession session_;

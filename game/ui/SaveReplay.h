@@ -8,6 +8,13 @@
 
 namespace game {
 
+// A browser game built without its journal (PRISMHOP_WEB_RECORD off) has no control to build.
+#if defined(__EMSCRIPTEN__) && !PRISMHOP_WEB_RECORD
+inline constexpr bool kSaveReplayBuilt = false;
+#else
+inline constexpr bool kSaveReplayBuilt = true;
+#endif
+
 struct SaveReplay {
   static constexpr const char* kLabel = "SAVE REPLAY";
   // How the program saves the journal; without one there is no control.
