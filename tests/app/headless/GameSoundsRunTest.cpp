@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "app/headless/HeadlessGame.h"
@@ -32,7 +34,9 @@ struct Case {
 
 // One run of the case, its trace in order.
 std::vector<Record> PlayOneRun(const Case& c) {
-  const fs::path dir = fs::temp_directory_path() / (std::string("prismhop-sounds-") + c.name);
+  // The process id in the name: two suites running at once on one machine must not share it.
+  const fs::path dir =
+      fs::temp_directory_path() / ("prismhop-sounds-" + std::to_string(::getpid()) + "-" + c.name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   HeadlessOptions o;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/World.h"
 #include "engine/input/GestureSource.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
@@ -165,8 +167,9 @@ TEST_F(KeySteeringTest, ACancelLiftsTheFingerAndAKeyStillHeldSteersAgainOnItsRep
 // Through the authored game, screen and camera at the default window's column (450 x 800 at 96
 // dpi, as the desktop backend sets them): a quarter second of a held key is about one lane.
 TEST(KeySteeringInTheGame, AHeldKeyCrossesAboutOneLaneInAQuarterSecond) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / "prismhop-key-steering-lane";
+  // The process id in the name: two suites running at once on one machine must not share it.
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("prismhop-key-steering-lane-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   {
