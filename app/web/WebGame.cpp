@@ -39,6 +39,7 @@ WebGame::WebGame(const std::string& autopilot, const game::Variant& variant)
   SetUp();
 }
 
+#if PRISMHOP_WEB_REPLAY
 WebGame::WebGame(Journal replay, int speed)
     : replay_(std::move(replay)), speed_(speed), session_(JournalPlayer::SessionFor(*replay_)) {
   platform_.SetWatchOnly(true);
@@ -46,6 +47,15 @@ WebGame::WebGame(Journal replay, int speed)
   // Nobody is holding the phone: a replay does not buzz it.
   session_.world().services().haptics().SetBackend(nullptr, false);
   SetUp();
+}
+#endif
+
+bool WebGame::replaying() const {
+#if PRISMHOP_WEB_REPLAY
+  return replay_.has_value();
+#else
+  return false;
+#endif
 }
 
 void WebGame::SetUp() {
@@ -90,13 +100,12 @@ bool WebGame::Start() {
   }
   platform_.SetContextHandlers([this] { renderer_.OnContextLost(); },
                                [this](std::string& why) { return InitRenderer(why); });
-  if (kWebReplay && replay_) {
-    player_.emplace(*replay_, session_);
-  } else {
-#if PRISMHOP_WEB_RECORD
-    recorder_.Begin(session_);
+#if PRISMHOP_WEB_REPLAY
+  if (replay_) player_.emplace(*replay_, session_);
 #endif
-  }
+#if PRISMHOP_WEB_RECORD
+  recorder_.Begin(session_);
+#endif
   platform_.StartLoop([this](double seconds) { Tick(seconds); });
   return true;
 }
@@ -109,7 +118,7 @@ bool WebGame::InitRenderer(std::string& error) {
 
 void WebGame::Tick(double seconds) {
   const bool first = session_.frames() == 0;
-  if (kWebReplay && player_) {
+  if (replaying()) {
     TickReplay();
   } else {
     session_.Step(seconds, ownsPlay_);
@@ -118,6 +127,7 @@ void WebGame::Tick(double seconds) {
 }
 
 void WebGame::TickReplay() {
+#if PRISMHOP_WEB_REPLAY
   // The journal's own frame times, not the page's: each animation frame shows the next frames.
   for (int i = 0; i < speed_ && !player_->done(); ++i) {
     drawing_ = i + 1 == speed_;
@@ -128,11 +138,12 @@ void WebGame::TickReplay() {
     replayEndTold_ = true;
     engine::WebPlatform::PageEvent("replayend", player_->divergence().c_str());
   }
+#endif
 }
 
 engine::gfx::Viewport WebGame::DrawArea() {
   const engine::Screen& screen = session_.world().screen();
-  if (!kWebReplay || !replay_) return {0, 0, screen.width(), screen.height()};
+  if (!replaying()) return {0, 0, screen.width(), screen.height()};
   const int cw = platform_.canvasWidth(), ch = platform_.canvasHeight();
   const float scale = std::min(static_cast<float>(cw) / static_cast<float>(screen.width()),
                                static_cast<float>(ch) / static_cast<float>(screen.height()));
@@ -144,7 +155,7 @@ engine::gfx::Viewport WebGame::DrawArea() {
 void WebGame::Draw() {
   if (!drawing_ || !platform_.BeginDraw() || !renderer_.initialized()) return;
   const engine::gfx::Viewport area = DrawArea();
-  if (!kWebReplay || !replay_) {
+  if (!replaying()) {
     renderer_.Render(session_.world(), area.width, area.height);
     return;
   }
@@ -161,7 +172,7 @@ std::string WebGame::JournalText() const {
 
 void WebGame::SetOwnsPlay(bool owns) {
   // A replay stores nothing: it needs no turn at the store.
-  if (owns == ownsPlay_ || replay_) return;
+  if (owns == ownsPlay_ || replaying()) return;
   engine::Prefs& prefs = session_.world().services().prefs();
   if (!owns) {
     // What this tab has goes in while it may still write; the tab taking over waits for it.
@@ -198,13 +209,15 @@ const std::string& WebGame::StateJson() {
   s["switches"] = engine::json::Value::Object{
       {"flat", v.flat}, {"race", v.race}, {"movePlatform", v.movePlatform}};
   s["journal"] = kWebRecord;
-  if (kWebReplay && player_) {
+#if PRISMHOP_WEB_REPLAY
+  if (player_) {
     s["replay"] = engine::json::Value::Object{{"frame", player_->frame()},
                                               {"end", replay_->end},
                                               {"digestsMet", player_->digestsMet()},
                                               {"done", player_->done()},
                                               {"divergence", player_->divergence()}};
   }
+#endif
   // A label holding broken UTF-8 comes out with U+FFFD in its place: it must not take the page
   // down.
   state_ = engine::json::Write(s);

@@ -22,7 +22,6 @@
 #ifndef PRISMHOP_WEB_REPLAY
 #define PRISMHOP_WEB_REPLAY 0
 #endif
-inline constexpr bool kWebReplay = PRISMHOP_WEB_REPLAY != 0;
 // Whether the game keeps the session's journal for SAVE REPLAY (see app/web/CMakeLists.txt).
 #ifndef PRISMHOP_WEB_RECORD
 #define PRISMHOP_WEB_RECORD 1
@@ -36,9 +35,11 @@ class WebGame {
   // autopilot: the page address's ?autopilot= value, empty for none. The session's journal is
   // kept as it plays, for the player to save.
   WebGame(const std::string& autopilot, const game::Variant& variant);
+#if PRISMHOP_WEB_REPLAY
   // Plays a journal back instead, speed frames of it per animation frame, to watch: the page's
   // touches do not reach it, and its stored values stay in memory (the player's are untouched).
   WebGame(Journal replay, int speed);
+#endif
   ~WebGame();
   WebGame(const WebGame&) = delete;
   WebGame& operator=(const WebGame&) = delete;
@@ -47,13 +48,17 @@ class WebGame {
   // already told why) when there is no WebGL2 or the renderer cannot start.
   bool Start();
 
-  engine::WebPlatform& platform() { return platform_; }
+  engine::WebPlatform& platform() {
+    return platform_;
+  }
   // Whether this tab plays. Losing play saves what this tab has, stops its writes and holds it
   // still; getting it back reads the store afresh (another tab may have moved on) and starts the
   // run over from there, with a scene reload.
   void SetOwnsPlay(bool owns);
   // The analytics log, one JSON line per report, oldest first.
-  std::string AnalyticsText() const { return analytics_->Text(); }
+  std::string AnalyticsText() const {
+    return analytics_->Text();
+  }
   // The read-only view tests and the page ask for: the session's snapshot, and the page's side.
   const std::string& StateJson();
   // The session's journal so far, ended as it stands (empty while a replay is watched).
@@ -63,6 +68,8 @@ class WebGame {
   SessionOptions OptionsFor(const std::string& autopilot, const game::Variant& variant);
   // What both ways of starting share, once the session is made.
   void SetUp();
+  // A journal is being watched (only ever in the replay player).
+  bool replaying() const;
   void TickReplay();
   // The part of the canvas the game is drawn in: all of it, or for a replay the recorded
   // screen's shape, centred.
@@ -77,12 +84,16 @@ class WebGame {
   std::string journal_;
   JournalRecorder recorder_{[this](const std::string& line) { (journal_ += line) += '\n'; }};
 #endif
+#if PRISMHOP_WEB_REPLAY
   std::optional<Journal> replay_;
   int speed_ = 1;
+#endif
   GameSession session_;
+#if PRISMHOP_WEB_REPLAY
   std::optional<JournalPlayer> player_;
-  bool drawing_ = true;  // off for the replay frames an animation frame skips over
   bool replayEndTold_ = false;
+#endif
+  bool drawing_ = true;  // off for the replay frames an animation frame skips over
   engine::WebPlatform platform_{session_.world()};
   std::shared_ptr<WebAnalyticsSink> analytics_ = std::make_shared<WebAnalyticsSink>();
   engine::WebPrefsBackend* prefsBackend_ = nullptr;  // owned by the World's Prefs

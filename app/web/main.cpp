@@ -128,6 +128,7 @@ bool CuesFromQuery(std::optional<bool>& cues, std::string& error) {
   return false;
 }
 
+#if PRISMHOP_WEB_REPLAY
 // ?speed=N (1 to 16): journal frames per animation frame while a replay is watched.
 int ReplaySpeed() {
   const std::optional<std::string> value = QueryParam("speed");
@@ -147,15 +148,18 @@ bool StartReplay(char* text) {
   app = new prismhop::WebGame(std::move(*journal), ReplaySpeed());
   return app->Start();
 }
+#endif
 
 }  // namespace
 
 int main() {
-  if (char* replay = kWebReplay ? prismhop_replay_text() : nullptr) {
+#if PRISMHOP_WEB_REPLAY
+  if (char* replay = prismhop_replay_text()) {
     if (!StartReplay(replay)) return 1;
     prismhop_ready();
     return 0;
   }
+#endif
   game::Variant variant;
   std::optional<bool> cues;
   std::string error;
