@@ -21,10 +21,12 @@ void ParticleEmitter::SetCapacity(std::size_t capacity) {
   std::vector<Particle> fresh;
   fresh.reserve(capacity_);
   particles_.swap(fresh);
+  owedLooks_ = 0;
 }
 
 void ParticleEmitter::Clear() {
   particles_.clear();
+  owedLooks_ = 0;
   emitDebt_ = 0.f;
 }
 
@@ -90,13 +92,9 @@ void ParticleEmitter::Simulate(float dt) {
       }
       p.velocity += gravity * dt;
       p.position += p.velocity * dt;
-      const float life = p.age / p.lifetime;
-      const Color k = colorOverLifetime_.Evaluate(life);
-      p.color = {p.startColor.r * k.r, p.startColor.g * k.g, p.startColor.b * k.b,
-                 p.startColor.a * k.a};
-      p.size = p.startSize * (1.f + (endSizeFactor_ - 1.f) * life);
       ++i;
     }
+    owedLooks_ = particles_.size();
   }
   if (emitting_ && rateOverTime_ > 0.f && dt > 0.f) {
     emitDebt_ += rateOverTime_ * dt;
@@ -104,6 +102,18 @@ void ParticleEmitter::Simulate(float dt) {
     emitDebt_ -= whole;
     Emit(static_cast<int>(whole));
   }
+}
+
+void ParticleEmitter::SettleLooks() const {
+  for (std::size_t i = 0; i < owedLooks_; ++i) {
+    Particle& p = particles_[i];
+    const float life = p.age / p.lifetime;
+    const Color k = colorOverLifetime_.Evaluate(life);
+    p.color = {p.startColor.r * k.r, p.startColor.g * k.g, p.startColor.b * k.b,
+               p.startColor.a * k.a};
+    p.size = p.startSize * (1.f + (endSizeFactor_ - 1.f) * life);
+  }
+  owedLooks_ = 0;
 }
 
 void ParticleEmitter::OnEnable() {

@@ -13,6 +13,12 @@
 // effects generator (services().effectsRandom()), so runs replay exactly and emitting particles
 // never shifts the game's own draws. Deactivating the object clears the
 // particles; on activation the emitter fires burstOnEnable particles.
+//
+// A particle's colour and size follow from its age alone, and only a drawn frame looks at them:
+// a simulation step leaves them owed, and reading the particles settles what is owed (the headless
+// runs of the difficulty report never read them, and the colour curve was a good part of their
+// frame). Changing the curve or the end size first settles what is owed under the old ones, so the
+// values read are the ones the step would have written.
 #pragma once
 
 #include <cstddef>
@@ -62,10 +68,16 @@ class ParticleEmitter : public Component {
   float gravityModifier() const { return gravityModifier_; }
   void SetGravityModifier(float g) { gravityModifier_ = g; }
   const Gradient& colorOverLifetime() const { return colorOverLifetime_; }
-  void SetColorOverLifetime(const Gradient& g) { colorOverLifetime_ = g; }
+  void SetColorOverLifetime(const Gradient& g) {
+    SettleLooks();
+    colorOverLifetime_ = g;
+  }
   // Size at the end of a particle's life as a fraction of its start size (linear in between).
   float endSizeFactor() const { return endSizeFactor_; }
-  void SetEndSizeFactor(float f) { endSizeFactor_ = f; }
+  void SetEndSizeFactor(float f) {
+    SettleLooks();
+    endSizeFactor_ = f;
+  }
 
   ParticleShape shape() const { return shape_; }
   void SetShape(ParticleShape s) { shape_ = s; }
@@ -101,7 +113,10 @@ class ParticleEmitter : public Component {
   // Changes the pool size; drops the live particles (call it while setting the emitter up).
   void SetCapacity(std::size_t capacity);
   // The live particles, in no particular order.
-  const std::vector<Particle>& particles() const { return particles_; }
+  const std::vector<Particle>& particles() const {
+    SettleLooks();
+    return particles_;
+  }
   std::size_t particleCount() const { return particles_.size(); }
   Vec3 WorldPosition(const Particle& p) const;
 
@@ -115,6 +130,8 @@ class ParticleEmitter : public Component {
 
  private:
   int EmitAt(int n, const Vec3& worldCenter);
+  // Works out the colour and size owed by the last simulation step.
+  void SettleLooks() const;
 
   ColorRange startColor_;
   FloatRange startSize_{0.2f};
@@ -134,7 +151,11 @@ class ParticleEmitter : public Component {
   float emitDebt_ = 0.f;  // fraction of a particle owed by the continuous emission
 
   std::size_t capacity_;
-  std::vector<Particle> particles_;
+  // Mutable for the colour and size that reading them settles (see the top of the file).
+  mutable std::vector<Particle> particles_;
+  // particles_[0, owedLooks_) were moved by the last step and have not had their colour and size
+  // worked out since; the ones emitted after the step start with their start values.
+  mutable std::size_t owedLooks_ = 0;
   RenderListSeat<ParticleEmitter> seat_;
 };
 

@@ -26,6 +26,13 @@ bool Component::isActiveAndEnabled() const {
          gameObject_->activeInHierarchy();
 }
 
+void Component::SetUpdateOrder(int order) {
+  if (order == updateOrder_) return;
+  const int previous = updateOrder_;
+  updateOrder_ = order;
+  if (gameObject_) gameObject_->sceneManager().OnUpdateOrderChanged(*this, previous);
+}
+
 RoutineHandle Component::StartRoutine(Routine routine) {
   // Routines belong to live objects: deactivation would stop them at once anyway.
   if (destroyed_ || !gameObject_->activeInHierarchy()) return {};

@@ -70,7 +70,7 @@ class Component {
   // (a value it recomputes each frame) takes a negative order, so that every reader sees this
   // frame's value whatever the scene's creation order is.
   int updateOrder() const { return updateOrder_; }
-  void SetUpdateOrder(int order) { updateOrder_ = order; }
+  void SetUpdateOrder(int order);
 
  private:
   friend class GameObject;
@@ -86,6 +86,10 @@ class Component {
   bool enableSent_ = false;  // OnEnable was sent and no OnDisable since
   bool started_ = false;     // Start has run
   bool destroyed_ = false;   // OnDestroy has run; no further callbacks
+  // What the scene's frame passes need to know of it (see SceneManager::RunUpdates).
+  bool hasUpdate_ = false;     // its class, or a base of it, overrides Update
+  bool hasStart_ = false;      // its class, or a base of it, overrides Start
+  bool orderCounted_ = false;  // counted among the update orders of components with no Update
 };
 
 // The component as a T (or a class derived from T), or null: what dynamic_cast would answer.

@@ -17,6 +17,8 @@
 
 namespace engine {
 
+class Component;
+
 struct ComponentType {
   const ComponentType* base;  // null for Component itself
 };
@@ -29,6 +31,18 @@ struct ComponentTypes {
     static_assert(std::is_same_v<typename Plain::ComponentSelf, Plain>,
                   "a component class declares itself with PRISMHOP_COMPONENT(Class, Base)");
     return &Plain::kComponentType;
+  }
+
+  // Whether T has an Update (or a Start) of its own or of a base between it and Component: the
+  // type of &T::Update names the class that declared the one T has. The scene walks only the
+  // components that have one each frame (a pooled piece that never updates costs nothing).
+  template <class T>
+  static constexpr bool HasOwnUpdate() {
+    return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+  }
+  template <class T>
+  static constexpr bool HasOwnStart() {
+    return !std::is_same_v<decltype(&T::Start), void (Component::*)()>;
   }
 
   static bool IsA(const ComponentType* type, const ComponentType* wanted) {

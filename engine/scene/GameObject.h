@@ -44,7 +44,11 @@ class GameObject {
   SceneId scene() const;
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Active itself and under active parents only. Asked for every component many times a frame, so
+  // the answer is kept until this object or one above it is switched or re-parented.
+  bool activeInHierarchy() const {
+    return activeInHierarchyKnown_ ? activeInHierarchy_ : WorkOutActiveInHierarchy();
+  }
   void SetActive(bool active);
   // Destroy has been called; the object goes away at the end of the frame.
   bool destroyPending() const { return destroyPending_; }
@@ -55,7 +59,7 @@ class GameObject {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
     raw->componentType_ = ComponentTypes::Of<T>();
-    Attach(std::move(owned));
+    Attach(std::move(owned), ComponentTypes::HasOwnUpdate<T>(), ComponentTypes::HasOwnStart<T>());
     return raw;
   }
 
@@ -90,7 +94,9 @@ class GameObject {
   friend class SceneManager;
   friend class Transform;
 
-  void Attach(std::unique_ptr<Component> component);
+  void Attach(std::unique_ptr<Component> component, bool hasUpdate, bool hasStart);
+  bool WorkOutActiveInHierarchy() const;
+  void ForgetActiveInHierarchy();
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
@@ -108,6 +114,8 @@ class GameObject {
   bool activeSelf_ = true;
   bool destroyPending_ = false;
   bool inCreationBatch_ = false;
+  mutable bool activeInHierarchy_ = true;
+  mutable bool activeInHierarchyKnown_ = false;
   SceneId rootScene_ = 0;  // meaningful for roots only
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;

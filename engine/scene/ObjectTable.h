@@ -1,10 +1,15 @@
-// ObjectTable: the scene objects alive, owned and found by id. Ids only grow, so a new object
-// always goes last and the table stays sorted by id with no reordering: a binary search finds an
-// object. For the few hundred objects of a scene that is as quick as a hash map, with a good deal
-// less code in the browser's download.
+// ObjectTable: the scene objects alive, owned and found by id.
+//
+// Finding is what the table is for: every weak handle asks it at each use, thousands of times a
+// frame. So it is an open-addressed hash table (linear probing, at most half full): a lookup is
+// one or two reads of a packed array, where a binary search over the objects took a dozen. The
+// home slot comes from a multiplicative hash of the id rather than its low bits: a scene's objects
+// have nearly consecutive ids, which would otherwise fill one long run of slots, and taking an
+// object out would then walk the whole run.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -14,26 +19,50 @@ namespace engine {
 
 class ObjectTable {
  public:
-  // Takes the object in; its id is larger than that of every object in the table.
+  ObjectTable() = default;
+  ~ObjectTable();
+  ObjectTable(const ObjectTable&) = delete;
+  ObjectTable& operator=(const ObjectTable&) = delete;
+
+  // Takes the object in; no object in the table has its id.
   void Add(std::unique_ptr<GameObject> object);
   // The object with that id, or null when it is not (or no longer) in the table.
-  GameObject* Find(ObjectId id) const;
+  GameObject* Find(ObjectId id) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = HomeOf(id);; i = Next(i)) {
+      const Slot& slot = slots_[i];
+      if (slot.id == id) return slot.object;
+      if (slot.id == kNoId) return nullptr;
+    }
+  }
   bool Contains(ObjectId id) const { return Find(id) != nullptr; }
   // Destroys the object with that id, if there is one. It is out of the table by the time its
   // destructor runs, as it is in every case below.
   void Erase(ObjectId id);
   // Destroys every object.
   void Clear();
-  std::size_t size() const { return objects_.size(); }
+  std::size_t size() const { return count_; }
 
  private:
-  // Where the object with that id is, or would go.
-  std::size_t IndexOf(ObjectId id) const;
-  bool Holds(std::size_t index, ObjectId id) const {
-    return index < objects_.size() && objects_[index]->id() == id;
-  }
+  static constexpr ObjectId kNoId = 0;  // ids start at 1
+  struct Slot {
+    ObjectId id = kNoId;
+    GameObject* object = nullptr;  // owned
+  };
 
-  std::vector<std::unique_ptr<GameObject>> objects_;  // by id
+  std::size_t HomeOf(ObjectId id) const {
+    // Fibonacci hashing: the top bits of the id times 2^64 over the golden ratio.
+    return static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  std::size_t Next(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }
+  void Place(ObjectId id, GameObject* object);
+  // Takes the object out of its slot; the caller owns it from then on.
+  std::unique_ptr<GameObject> Take(ObjectId id);
+  void Regrow(std::size_t slotCount);
+
+  std::vector<Slot> slots_;  // a power of two of them, at most half in use
+  unsigned shift_ = 64;      // 64 - log2(slot count)
+  std::size_t count_ = 0;
 };
 
 }  // namespace engine

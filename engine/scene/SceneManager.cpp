@@ -46,7 +46,14 @@ GameObject& SceneManager::CreateObject(std::string name, Transform* parent) {
 
 void SceneManager::RegisterComponent(Component& c) {
   c.creationIndex_ = nextCreationIndex_++;
-  components_.push_back(&c);
+  components_.Add(c);
+  if (c.hasUpdate_) {
+    updaters_.Add(c);
+  } else {
+    c.orderCounted_ = true;
+    CountIdleOrder(c.updateOrder_, +1);
+  }
+  if (c.hasUpdate_ || c.hasStart_) starters_.Add(c);
   GameObject& object = c.gameObject();
   if (object.inCreationBatch_) return;  // its creation step comes at the end of the batch
   if (inBatch()) {
@@ -211,12 +218,7 @@ void SceneManager::DestroyNow(GameObject& object) {
     std::erase(const_cast<std::vector<Transform*>&>(parent->children()), &object.transform());
   }
   std::erase(roots_, &object);
-  for (auto& slot : components_) {
-    if (slot && &slot->gameObject() == &object) {
-      slot = nullptr;
-      componentsDirty_ = true;
-    }
-  }
+  for (const auto& c : object.components_) Unlist(*c);
   std::erase(pendingCreation_, &object);
   alive_.Erase(id);
 }
@@ -271,50 +273,117 @@ void SceneManager::DestroyAll() {
     DestroyNow(*root);
   }
   alive_.Clear();
-  components_.clear();
+  components_.Clear();
+  updaters_.Clear();
+  starters_.Clear();
+  idleOrders_.clear();
   pendingDestroy_.clear();
   pendingCreation_.clear();
 }
 
 void SceneManager::CompactComponents() {
-  if (!componentsDirty_ || iterating_ > 0) return;
-  std::erase(components_, nullptr);
-  componentsDirty_ = false;
+  if (iterating_ > 0) return;
+  components_.Compact();
+  updaters_.Compact();
+  starters_.Compact();
+}
+
+void SceneManager::Unlist(Component& c) {
+  components_.Remove(c);
+  updaters_.Remove(c);
+  starters_.Remove(c);
+  if (c.orderCounted_) {
+    c.orderCounted_ = false;
+    CountIdleOrder(c.updateOrder_, -1);
+  }
+}
+
+void SceneManager::CountIdleOrder(int order, int change) {
+  // A handful of orders at most (nearly always the one, 0): a plain search beats keeping them
+  // sorted.
+  auto at = std::find_if(idleOrders_.begin(), idleOrders_.end(),
+                         [order](const OrderCount& o) { return o.order == order; });
+  if (at == idleOrders_.end()) {
+    if (change < 0) return;
+    idleOrders_.push_back({order, 0});
+    at = idleOrders_.end() - 1;
+    // Room for every order at once, so that the update pass's copy never allocates.
+    idleOrdersThisFrame_.reserve(idleOrders_.capacity());
+  }
+  at->count = change < 0 ? at->count - 1 : at->count + 1;
+  if (at->count == 0) {
+    *at = idleOrders_.back();
+    idleOrders_.pop_back();
+  }
+}
+
+void SceneManager::OnUpdateOrderChanged(Component& c, int previousOrder) {
+  if (c.orderCounted_) {
+    CountIdleOrder(previousOrder, -1);
+    CountIdleOrder(c.updateOrder_, +1);
+  }
+  updaters_.UpdateOrderChanged(c);
+}
+
+// What Component::isActiveAndEnabled answers, here where the passes can have it inlined, and
+// asking the object first: the pooled pieces out of play are then passed over without reading
+// their components.
+bool SceneManager::IsLive(const ComponentList::Entry& e) {
+  const GameObject& object = *e.object;
+  if (!object.activeInHierarchy() || object.destroyPending_) return false;
+  const Component& c = *e.component;
+  return c.enabled_ && c.created_ && c.awoken_ && !c.destroyed_;
 }
 
 void SceneManager::RunStarts() {
   CompactComponents();
   ++iterating_;
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+  // Index loop: a Start may create components, which start in this same pass when they are live.
+  for (std::size_t i = 0; i < starters_.size(); ++i) {
+    const ComponentList::Entry& e = starters_.entry(i);
+    Component* c = e.component;
+    if (!c || !IsLive(e) || c->started_) continue;
     c->started_ = true;
     c->Start();
   }
   --iterating_;
+  // A component starts once: the started ones leave the list for good.
+  if (iterating_ == 0) starters_.CompactWhere([](const Component& c) { return c.started_; });
 }
 
 void SceneManager::RunUpdates() {
   ++iterating_;
   // Components created during this pass wait for the next frame (they have not started yet).
-  const std::size_t count = components_.size();
+  const std::size_t count = updaters_.size();
   // One pass per distinct update order, smallest first, each pass finding the next order on the
   // way; nearly every component has order 0, so this is two or three passes over the list, and it
-  // allocates nothing.
+  // allocates nothing. The orders of the components without an Update count too, as they did
+  // when the passes walked every component: an Update that moves another component to such an
+  // order mid-frame still sees it run in that order's pass.
+  idleOrdersThisFrame_.clear();
+  for (const OrderCount& o : idleOrders_) idleOrdersThisFrame_.push_back(o.order);
   int order = std::numeric_limits<int>::max();
   for (std::size_t i = 0; i < count; ++i)
-    if (const Component* c = components_[i]) order = std::min(order, c->updateOrder_);
-  for (bool more = count > 0; more;) {
+    if (const ComponentList::Entry& e = updaters_.entry(i); e.component)
+      order = std::min(order, e.updateOrder);
+  for (int idle : idleOrdersThisFrame_) order = std::min(order, idle);
+  for (bool more = count > 0 || !idleOrdersThisFrame_.empty(); more;) {
     more = false;
     int next = std::numeric_limits<int>::max();
     for (std::size_t i = 0; i < count; ++i) {
-      Component* c = components_[i];
-      if (!c) continue;
-      if (c->updateOrder_ > order) {
-        next = std::min(next, c->updateOrder_);
+      const ComponentList::Entry& e = updaters_.entry(i);
+      if (!e.component) continue;
+      if (e.updateOrder > order) {
+        next = std::min(next, e.updateOrder);
         more = true;
-      } else if (c->updateOrder_ == order && c->started_ && c->isActiveAndEnabled()) {
-        c->Update();
+      } else if (e.updateOrder == order && IsLive(e) && e.component->started_) {
+        e.component->Update();
+      }
+    }
+    for (int idle : idleOrdersThisFrame_) {
+      if (idle > order) {
+        next = std::min(next, idle);
+        more = true;
       }
     }
     order = next;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/event/Event.h"
+#include "engine/scene/ComponentList.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectTable.h"
 
@@ -70,7 +71,8 @@ class SceneManager {
   template <class T>
   std::vector<T*> FindAll() const {
     std::vector<T*> out;
-    for (Component* c : components_) {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+      Component* c = components_[i];
       if (!c || c->destroyed_) continue;
       if (!c->gameObject().activeInHierarchy()) continue;
       if (auto* t = ComponentCast<T>(c)) out.push_back(t);
@@ -85,7 +87,8 @@ class SceneManager {
   // accept; unlike FindAll it allocates nothing, so per-frame code may use it.
   template <class T, class Accept>
   T* FindFirst(Accept&& accept) const {
-    for (Component* c : components_) {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+      Component* c = components_[i];
       if (!c || c->destroyed_ || !c->gameObject().activeInHierarchy()) continue;
       if (auto* t = ComponentCast<T>(c); t && accept(*t)) return t;
     }
@@ -111,6 +114,7 @@ class SceneManager {
   void OnHierarchyActivationChanged(GameObject& object, bool wasActiveInHierarchy);
   void OnComponentEnabledChanged(Component& c);
   void OnReparented(GameObject& object, SceneId previousScene, bool wasRoot);
+  void OnUpdateOrderChanged(Component& c, int previousOrder);
 
  private:
   void RunCreationStep(GameObject& object);
@@ -120,6 +124,9 @@ class SceneManager {
   void DestroyNow(GameObject& object);
   void ActivateScene(const std::string& name);
   void CompactComponents();
+  void Unlist(Component& c);
+  void CountIdleOrder(int order, int change);
+  static bool IsLive(const ComponentList::Entry& e);
 
   World& world_;
   // Ids are unique for the whole process, not per World, so a handle kept from an earlier World
@@ -127,9 +134,22 @@ class SceneManager {
   static inline ObjectId nextId_ = 1;
   std::uint64_t nextCreationIndex_ = 1;
   ObjectTable alive_;
-  std::vector<GameObject*> roots_;      // every root, in creation order
-  std::vector<Component*> components_;  // creation order; null slots compacted per frame
-  bool componentsDirty_ = false;
+  std::vector<GameObject*> roots_;  // every root, in creation order
+  ComponentList components_;        // every component
+  // The frame passes walk only the components they can call: those with an Update of their own,
+  // and those that may still need their Start (with a Start or an Update of their own, not started
+  // yet). The rest would only be skipped, and a scene holds many of them (pooled pieces,
+  // renderers).
+  ComponentList updaters_;
+  ComponentList starters_;
+  // The distinct update orders of the components without an Update, with how many have each: the
+  // update passes run through the same orders as they did when they walked every component.
+  struct OrderCount {
+    int order;
+    std::size_t count;
+  };
+  std::vector<OrderCount> idleOrders_;        // in no particular order
+  std::vector<int> idleOrdersThisFrame_;      // the orders as an update pass began
   std::vector<GameObject*> pendingCreation_;  // objects of the open batch
   int batchDepth_ = 0;
   std::vector<GameObject*> pendingDestroy_;

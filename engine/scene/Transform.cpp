@@ -7,15 +7,60 @@
 
 namespace engine {
 
-Mat4 Transform::localMatrix() const {
+void Transform::SetLocalPosition(const Vec3& p) {
+  localPosition_ = p;
+  MarkLocalChanged();
+}
+
+void Transform::SetLocalRotation(const Quat& q) {
+  localRotation_ = glm::normalize(q);
+  MarkLocalChanged();
+}
+
+void Transform::SetLocalEulerAngles(const Vec3& e) {
+  localRotation_ = QuatFromEulerDegrees(e);
+  MarkLocalChanged();
+}
+
+void Transform::SetLocalScale(const Vec3& s) {
+  localScale_ = s;
+  MarkLocalChanged();
+}
+
+void Transform::MarkLocalChanged() {
+  localValid_ = false;
+  MarkWorldChanged();
+}
+
+void Transform::MarkWorldChanged() {
+  // A world matrix is only rebuilt after its parent's, so one already out of date has its whole
+  // subtree out of date too, and the walk stops there: moving a piece every frame costs one flag.
+  // The inverse is only ever worked out from a valid world matrix, so it is out of date as well.
+  if (!worldValid_) return;
+  worldValid_ = false;
+  inverseValid_ = false;
+  for (Transform* child : children_) child->MarkWorldChanged();
+}
+
+void Transform::RebuildLocalMatrix() const {
   Mat4 m = glm::translate(Mat4(1.f), localPosition_);
   m *= glm::mat4_cast(localRotation_);
   m = glm::scale(m, localScale_);
-  return m;
+  localMatrix_ = m;
+  localValid_ = true;
 }
 
-Mat4 Transform::localToWorldMatrix() const {
-  return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+void Transform::RebuildWorldMatrix() const {
+  worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+  worldValid_ = true;
+}
+
+Mat4 Transform::worldToLocalMatrix() const {
+  if (!inverseValid_) {
+    inverseMatrix_ = glm::inverse(localToWorldMatrix());
+    inverseValid_ = true;
+  }
+  return inverseMatrix_;
 }
 
 Vec3 Transform::position() const {
@@ -24,6 +69,7 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(const Vec3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  MarkLocalChanged();
 }
 
 Quat Transform::rotation() const {
@@ -32,6 +78,7 @@ Quat Transform::rotation() const {
 
 void Transform::SetRotation(const Quat& q) {
   localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  MarkLocalChanged();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -71,6 +118,8 @@ void Transform::SetParent(Transform* p, bool keepWorld) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = p;
   if (p) p->children_.push_back(this);
+  MarkWorldChanged();
+  gameObject_.ForgetActiveInHierarchy();
   gameObject_.sceneManager().OnReparented(gameObject_, previousScene, wasRoot);
 
   if (keepWorld) {
@@ -80,6 +129,7 @@ void Transform::SetParent(Transform* p, bool keepWorld) {
     auto safeDiv = [](float a, float b) { return b == 0.f ? 0.f : a / b; };
     localScale_ = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
                    safeDiv(worldScale.z, parentScale.z)};
+    MarkLocalChanged();
   }
   gameObject_.sceneManager().OnHierarchyActivationChanged(gameObject_, wasActive);
 }
