@@ -13,7 +13,7 @@
 #include "app/session/JournalRecorder.h"
 #include "engine/gfx/GlRenderer.h"
 #include "engine/gfx/offscreen/OffscreenContext.h"
-#include "engine/platform/sdl/PortraitColumn.h"
+#include "engine/render/PortraitColumn.h"
 #include "engine/services/Services.h"
 
 namespace prismhop {

@@ -9,7 +9,7 @@
 
 #include "app/native/NativeOptions.h"
 #include "app/session/GameSession.h"
-#include "engine/platform/sdl/PortraitColumn.h"
+#include "engine/render/PortraitColumn.h"
 
 namespace prismhop {
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/report/PipeWrite.h"
 #include "app/session/ArgReader.h"
 #include "app/session/Autopilot.h"
 #include "app/session/GameSession.h"
@@ -67,17 +68,6 @@ class LandingTally {
 int ShownScore() {
   const game::MenuManager* menu = game::MenuManager::instance.get();
   return menu ? menu->score : 0;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/report/PipeWrite.h"
 #include "app/report/ProgressBar.h"
 #include "app/report/ReportWorker.h"
 
@@ -44,17 +45,6 @@ bool MakePipe(int ends[2], std::string& error) {
   }
   ends[0] = AboveTheWorkersOwn(ends[0]);
   ends[1] = AboveTheWorkersOwn(ends[1]);
-  return true;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
   return true;
 }
 

@@ -118,7 +118,6 @@ bool ReadHeader(const Value& h, Journal& j, std::string& error) {
     return false;
   }
   LineReader r(h);
-  j.header = h;
   if (const Value* seed = h.Find("seed"); seed && seed->isNull()) {
     j.seed.reset();
   } else {

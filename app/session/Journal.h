@@ -69,6 +69,13 @@ struct JournalInput {
   std::optional<JournalScreen> screen;
 
   bool empty() const { return touches.empty() && keys.empty() && events.empty() && !screen; }
+  // Empty again, keeping what the lists have taken (the recorder reuses one every frame).
+  void Clear() {
+    touches.clear();
+    keys.clear();
+    events.clear();
+    screen.reset();
+  }
 };
 
 struct Journal {
@@ -77,7 +84,6 @@ struct Journal {
   // A digest line every this many frames.
   static constexpr std::int64_t kDigestEvery = 60;
 
-  engine::json::Value header;
   // The seed every random stream derives from; none for the World's own start seeds.
   std::optional<std::uint32_t> seed = 1u;
   game::Variant variant;

@@ -50,30 +50,28 @@ void JournalRecorder::OnFrame(double realSeconds) {
     pending_.screen = screen_ = now;
   if (!pending_.empty()) {
     sink_(JournalInputLine(frames_, pending_));
-    pending_ = JournalInput();
+    pending_.Clear();
   }
   frameTimes_.push_back(realSeconds);
   ++frames_;
 }
 
+void JournalRecorder::WriteTail(const LineSink& out) const {
+  if (!session_) return;
+  if (!frameTimes_.empty() || frames_ == 0)
+    out(JournalBlockLine(frames_, frameTimes_, JournalDigest(JournalState(*session_))));
+  out("{\"end\":" + std::to_string(frames_) + "}");
+}
+
 std::string JournalRecorder::Tail() const {
   std::string tail;
-  if (!session_) return tail;
-  if (!frameTimes_.empty() || frames_ == 0) {
-    tail = JournalBlockLine(frames_, frameTimes_, JournalDigest(JournalState(*session_))) + "\n";
-  }
-  return tail + "{\"end\":" + std::to_string(frames_) + "}\n";
+  WriteTail([&tail](const std::string& line) { (tail += line) += '\n'; });
+  return tail;
 }
 
 void JournalRecorder::Finish() {
-  if (!session_) return;
-  std::string tail = Tail();
+  WriteTail(sink_);
   Stop();
-  for (std::size_t start = 0; start < tail.size();) {
-    const std::size_t eol = tail.find('\n', start);
-    sink_(tail.substr(start, eol - start));
-    start = eol + 1;
-  }
 }
 
 void JournalRecorder::Stop() {

@@ -48,6 +48,8 @@ class JournalRecorder : private engine::InputTap {
   void OnTouch(engine::TouchPhase phase, int finger, engine::Vec2 at) override;
   void OnKey(char key) override;
   void Stop();
+  // The lines that end the journal as it stands, each to out.
+  void WriteTail(const LineSink& out) const;
 
   LineSink sink_;
   GameSession* session_ = nullptr;

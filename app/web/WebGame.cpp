@@ -1,10 +1,9 @@
 #include "app/web/WebGame.h"
 
-#include <algorithm>
-
 #include "app/session/SnapshotJson.h"
 #include "engine/platform/web/WebAudio.h"
 #include "engine/platform/web/WebNotifications.h"
+#include "engine/render/PortraitColumn.h"
 #include "engine/services/Services.h"
 #include "game/persistence/Util.h"
 #include "game/services/Quillo.h"
@@ -141,25 +140,18 @@ void WebGame::TickReplay() {
 #endif
 }
 
-engine::gfx::Viewport WebGame::DrawArea() {
-  const engine::Screen& screen = session_.world().screen();
-  if (!replaying()) return {0, 0, screen.width(), screen.height()};
-  const int cw = platform_.canvasWidth(), ch = platform_.canvasHeight();
-  const float scale = std::min(static_cast<float>(cw) / static_cast<float>(screen.width()),
-                               static_cast<float>(ch) / static_cast<float>(screen.height()));
-  const int w = static_cast<int>(static_cast<float>(screen.width()) * scale);
-  const int h = static_cast<int>(static_cast<float>(screen.height()) * scale);
-  return {(cw - w) / 2, (ch - h) / 2, w, h};
-}
-
 void WebGame::Draw() {
   if (!drawing_ || !platform_.BeginDraw() || !renderer_.initialized()) return;
-  const engine::gfx::Viewport area = DrawArea();
+  const engine::Screen& screen = session_.world().screen();
   if (!replaying()) {
-    renderer_.Render(session_.world(), area.width, area.height);
+    renderer_.Render(session_.world(), screen.width(), screen.height());
     return;
   }
-  renderer_.Render(session_.world(), platform_.canvasWidth(), platform_.canvasHeight(), area);
+  // A replay's screen is the recording's: drawn in its shape, centred on the page's canvas.
+  const int cw = platform_.canvasWidth(), ch = platform_.canvasHeight();
+  const engine::PixelRect area = engine::PortraitColumn::Fit(
+      cw, ch, static_cast<double>(screen.width()) / static_cast<double>(screen.height()));
+  renderer_.Render(session_.world(), cw, ch, {area.x, area.y, area.width, area.height});
 }
 
 std::string WebGame::JournalText() const {

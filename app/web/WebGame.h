@@ -71,9 +71,6 @@ class WebGame {
   // A journal is being watched (only ever in the replay player).
   bool replaying() const;
   void TickReplay();
-  // The part of the canvas the game is drawn in: all of it, or for a replay the recorded
-  // screen's shape, centred.
-  engine::gfx::Viewport DrawArea();
   bool InitRenderer(std::string& error);
   void Tick(double seconds);
   void Draw();

@@ -13,7 +13,7 @@
 
 #include "engine/input/GestureSource.h"
 #include "engine/math/Math.h"
-#include "engine/platform/sdl/PortraitColumn.h"
+#include "engine/render/PortraitColumn.h"
 
 namespace engine {
 

@@ -23,7 +23,7 @@
 #include "engine/platform/sdl/KeySteering.h"
 #include "engine/platform/sdl/PauseOverlay.h"
 #include "engine/platform/sdl/PointerInput.h"
-#include "engine/platform/sdl/PortraitColumn.h"
+#include "engine/render/PortraitColumn.h"
 
 union SDL_Event;
 struct SDL_KeyboardEvent;

@@ -8,7 +8,7 @@
 #include "engine/input/GestureSource.h"
 #include "engine/platform/sdl/AppVisibility.h"
 #include "engine/platform/sdl/PointerInput.h"
-#include "engine/platform/sdl/PortraitColumn.h"
+#include "engine/render/PortraitColumn.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/input/GestureSource.h"
 #include "engine/platform/sdl/KeySteering.h"
-#include "engine/platform/sdl/PortraitColumn.h"
+#include "engine/render/PortraitColumn.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/Camera.h"

@@ -2,7 +2,7 @@
 // is stretched: bands beside a narrower screen, above and below a wider one.
 #include <gtest/gtest.h>
 
-#include "engine/platform/sdl/PortraitColumn.h"
+#include "engine/render/PortraitColumn.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 // PortraitColumn: where the game sits in a desktop window — a centred portrait column at full
 // height once the window is wider than a phone held upright, the whole window otherwise (a tall or
 // narrow window is already a phone's shape, and the camera widens its view for it). The same rule
-// as the browser build on a desktop, so both builds lay the game out alike.
+// as the browser build on a desktop, so both builds lay the game out alike. Fit places a replay's
+// recorded screen in a window or a canvas of another shape, in both builds.
 #pragma once
 
 namespace engine {
 
-// Pixels, origin at the bottom-left of the window's drawable.
+// Pixels, origin at the bottom-left of the window's drawable (or the canvas).
 struct PixelRect {
   int x = 0;
   int y = 0;

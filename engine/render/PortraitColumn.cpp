@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/PortraitColumn.h"
+#include "engine/render/PortraitColumn.h"
 
 #include <cmath>
 
