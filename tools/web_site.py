@@ -6,9 +6,10 @@ with the list of files to cache and a version taken from their content, so a new
 the old cache and an unchanged one keeps it.
 
 For a phone on a slow network:
-- the page is written without its comments and indentation, and its script is minified (Closure
-  Compiler, from node_modules; the plain file without it);
-- the engine script, the wasm and the page's script get a short content hash in their names
+- the page is written without its comments and indentation, and its scripts are minified
+  (Closure Compiler, from node_modules; the plain files without it);
+- the engine script, the wasm, the page's script and the journal's writer (journal.js, which the
+  page loads only to save a journal) get a short content hash in their names
   (prismhop.3f2a9c1d.wasm), so a server may let browsers keep them for good; the references to
   them (the page, the engine script's wasm, the page's script, the worker's list) are rewritten;
 - every compressible file gets NAME.br (brotli -q 11) and NAME.gz (gzip -9) beside it, for the
@@ -136,26 +137,28 @@ def minified_page(html):
     return "\n".join(line.strip() for line in html.splitlines() if line.strip()) + "\n"
 
 
-def minified_app(source_path, cache_dir):
-    """app.js through Closure Compiler (SIMPLE: local names shortened, nothing renamed that the page
-    or the engine sees). The result is kept beside the build and reused while the source is the same."""
+def minified_script(source_path, cache_dir):
+    """One of the page's scripts through Closure Compiler (SIMPLE: local names shortened, nothing
+    renamed that the page or the engine sees). The result is kept beside the build and reused while
+    the source is the same."""
     source = read(source_path)
     stamp = sha256(source + " ".join(CLOSURE_FLAGS).encode())
-    out_path = os.path.join(cache_dir, "app.min.js")
+    name = os.path.basename(source_path)
+    out_path = os.path.join(cache_dir, os.path.splitext(name)[0] + ".min.js")
     stamp_path = out_path + ".stamp"
     if os.path.exists(out_path) and os.path.exists(stamp_path) and open(stamp_path).read() == stamp:
         with open(out_path, "rb") as f:
             return f.read()
     if not os.access(CLOSURE, os.X_OK):
-        print("web_site: warning: google-closure-compiler-linux is not in node_modules (npm ci); app.js is not minified")
+        print(f"web_site: warning: google-closure-compiler-linux is not in node_modules (npm ci); {name} is not minified")
         return source
     try:
         run = subprocess.run([CLOSURE, *CLOSURE_FLAGS, "--js", source_path], capture_output=True, timeout=300)
     except (OSError, subprocess.SubprocessError) as e:
-        print(f"web_site: warning: google-closure-compiler did not run ({e}); app.js is not minified")
+        print(f"web_site: warning: google-closure-compiler did not run ({e}); {name} is not minified")
         return source
     if run.returncode != 0 or not run.stdout:
-        print("web_site: warning: google-closure-compiler failed; app.js is not minified: "
+        print(f"web_site: warning: google-closure-compiler failed; {name} is not minified: "
               + run.stderr.decode(errors="replace").strip().replace("\n", " | ")[:400])
         return source
     if run.stderr.strip():
@@ -238,8 +241,12 @@ def main():
         names[program + ".js"] = hashed_name(program + ".js", engine_js.encode())
         engine[program + ".js"] = engine_js.encode()
     wasm_name, engine_name = names["prismhop.wasm"], names["prismhop.js"]
+    # The journal's writer, which the page's script loads only when a journal is saved.
+    page.pop("journal.js")
+    journal_js = minified_script(os.path.join(args.page, "journal.js"), args.build)
+    names["journal.js"] = hashed_name("journal.js", journal_js)
     page.pop("app.js")
-    app_js = minified_app(os.path.join(args.page, "app.js"), args.build).decode()
+    app_js = minified_script(os.path.join(args.page, "app.js"), args.build).decode()
     for name, hashed in names.items():
         app_js = replace_once(app_js, f'"{name}"', f'"{hashed}"', "app.js")
     app_name = hashed_name("app.js", app_js.encode())
@@ -248,8 +255,8 @@ def main():
                      ('src="app.js"', f'src="{app_name}"')):
         html = replace_once(html, old, new, "index.html")
     files = dict(page)
-    files.update({"index.html": html.encode(), app_name: app_js.encode()})
-    files.update({hashed: engine[name] for name, hashed in names.items()})
+    files.update({"index.html": html.encode(), app_name: app_js.encode(), names["journal.js"]: journal_js})
+    files.update({hashed: engine[name] for name, hashed in names.items() if name in engine})
 
     for size, maskable, name in ((192, False, "icon-192.png"), (512, False, "icon-512.png"),
                                  (512, True, "icon-maskable-512.png"), (180, False, "apple-touch-icon.png")):

@@ -44,6 +44,20 @@
     document.getElementById("message").style.display = "flex";
   }
 
+  // The journal's writer (web/journal.js) is loaded the first time a journal is asked for: the
+  // game keeps its journal as a tape of numbers, and only a saved journal needs the lines.
+  let journalWriter = null;
+  function loadJournalWriter() {
+    journalWriter = journalWriter || new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = "journal.js";
+      script.onload = () => resolve(window.prismhopWriteJournal);
+      script.onerror = () => { journalWriter = null; reject(new Error("the journal's writer could not be loaded")); };
+      document.head.appendChild(script);
+    });
+    return journalWriter;
+  }
+
   const api = {
     // The game's state as the game sees it (level, score, best, running, the ball, whether this
     // tab plays...), or null before the game has started.
@@ -67,8 +81,15 @@
       return lines;
     },
     // The session's journal as JSON lines: what "SAVE REPLAY" downloads (empty for a replay).
+    // A promise of it: the tape is taken at once, its lines are written once the writer is here.
     journal() {
-      return ready && Module._prismhop_journal ? Module.UTF8ToString(Module._prismhop_journal()) : "";
+      if (!ready || !Module._prismhop_journal) return Promise.resolve("");
+      const autopilot = api.state().autopilot || "none";
+      let taken = null;
+      window.prismhopJournalTape = (tape, storeText) => { taken = [tape, storeText, autopilot]; };
+      Module._prismhop_journal();
+      if (!taken) return Promise.resolve("");  // a replay, or a game built without its journal
+      return loadJournalWriter().then((write) => write(...taken));
     },
     get ready() { return ready; },
     get firstFrameMs() { return firstFrameMs; },
@@ -110,10 +131,12 @@
     });
   });
   function saveReplay() {
-    const a = document.createElement("a");
-    a.href = URL.createObjectURL(new Blob([api.journal()]));
-    a.download = "prismhop-replay.jsonl";
-    a.click();
+    api.journal().then((text) => {
+      const a = document.createElement("a");
+      a.href = URL.createObjectURL(new Blob([text]));
+      a.download = "prismhop-replay.jsonl";
+      a.click();
+    }, (e) => console.error("SAVE REPLAY: " + e.message));
   }
 
   // ---- One tab plays -----------------------------------------------------------------------------

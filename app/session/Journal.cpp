@@ -16,8 +16,14 @@ namespace {
 
 using engine::json::Value;
 
-std::string Thousandths(float v) {
-  return std::to_string(std::llround(static_cast<double>(v) * 1000.0));
+// label, then v: the state's text is built in place, without a string for every piece of it.
+void AppendLabelled(std::string& out, const char* label, long long v) {
+  out += label;
+  out += std::to_string(v);
+}
+
+long long Thousandths(float v) {
+  return std::llround(static_cast<double>(v) * 1000.0);
 }
 
 // The reader's view of one line: every lookup says whether the member is there and of its type,
@@ -247,26 +253,35 @@ const char* JournalBuild() {
 }
 
 std::string JournalState(const GameSession& session) {
-  std::string s = "run " + std::to_string(session.currentRun().run);
+  std::string s;
+  AppendLabelled(s, "run ", session.currentRun().run);
   if (const game::GameManager* gm = game::GameManager::instance.get()) {
     if (const game::Player* player = gm->player.get()) {
       const engine::Vec3 p = player->transform().position();
-      s += " ball " + Thousandths(p.x) + "," + Thousandths(p.y) + "," + Thousandths(p.z);
+      AppendLabelled(s, " ball ", Thousandths(p.x));
+      AppendLabelled(s, ",", Thousandths(p.y));
+      AppendLabelled(s, ",", Thousandths(p.z));
     }
-    s += " combo " + std::to_string(gm->comboCount) + " level " +
-         std::to_string(gm->CURRENT_LEVEL) + " rows " + std::to_string(gm->count);
+    AppendLabelled(s, " combo ", gm->comboCount);
+    AppendLabelled(s, " level ", gm->CURRENT_LEVEL);
+    AppendLabelled(s, " rows ", gm->count);
   }
   if (const game::MenuManager* menu = game::MenuManager::instance.get())
-    s += " score " + std::to_string(menu->score);
+    AppendLabelled(s, " score ", menu->score);
   return s;
 }
 
-std::string JournalDigest(const std::string& state) {
+std::uint64_t JournalHash(const std::string& state) {
   std::uint64_t hash = 14695981039346656037ull;
   for (const unsigned char c : state) {
     hash ^= c;
     hash *= 1099511628211ull;
   }
+  return hash;
+}
+
+std::string JournalDigest(const std::string& state) {
+  std::uint64_t hash = JournalHash(state);
   static constexpr char kHex[] = "0123456789abcdef";
   std::string hex(16, '0');
   for (int i = 15; i >= 0; --i, hash >>= 4) hex[static_cast<std::size_t>(i)] = kHex[hash & 15];

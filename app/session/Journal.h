@@ -109,8 +109,9 @@ struct Journal {
 const char* JournalBuild();
 
 // The state a digest covers, as text (the ball's position to a thousandth, score, combo, level,
-// track rows laid, run), and its digest: a 64-bit FNV-1a of that text, in hex.
+// track rows laid, run), and its digest: a 64-bit FNV-1a of that text (JournalHash), in hex.
 std::string JournalState(const GameSession& session);
+std::uint64_t JournalHash(const std::string& state);
 std::string JournalDigest(const std::string& state);
 
 // The stored values as the journal keeps them, and back: the store is emptied first, so that it

@@ -1,13 +1,27 @@
 #include "app/web/WebGame.h"
 
+#include <emscripten.h>
+
 #include "app/session/SnapshotJson.h"
 #include "engine/platform/web/WebAudio.h"
 #include "engine/platform/web/WebNotifications.h"
 #include "engine/render/PortraitColumn.h"
+#include "engine/services/PrefsFormat.h"
 #include "engine/services/Services.h"
 #include "game/persistence/Util.h"
 #include "game/services/Quillo.h"
 #include "game/ui/SaveReplay.h"
+
+#if PRISMHOP_WEB_RECORD
+// clang-format off
+// The journal's tape (see JournalTape.h) and the stored values the session started from, for the
+// page's script to write out as the journal's lines (web/app.js).
+EM_JS(void, prismhop_journal_tape, (const char* tape, int bytes, const char* prefs), {
+  var write = window["prismhopJournalTape"];
+  if (typeof write === "function") write(new Float64Array(HEAPU8.slice(tape, tape + bytes).buffer), UTF8ToString(prefs));
+});
+// clang-format on
+#endif
 
 namespace prismhop {
 
@@ -18,9 +32,6 @@ SessionOptions WebGame::OptionsFor(const std::string& autopilot, const game::Var
   options.seed = std::nullopt;
   options.autopilotSeed = 1u;
   options.autopilot = ParseAutopilotKind(autopilot);
-#if PRISMHOP_WEB_RECORD
-  options.onStoredProgress = recorder_.KeepStoredProgress();
-#endif
   return options;
 }
 
@@ -65,7 +76,7 @@ void WebGame::SetUp() {
 
 WebGame::~WebGame() {
 #if PRISMHOP_WEB_RECORD
-  recorder_.Finish();
+  tape_.Stop();
 #endif
   game::SaveReplay::onSave = nullptr;
   session_.world().SetRenderer(nullptr);
@@ -89,6 +100,11 @@ bool WebGame::Start() {
   // waits for them after.
   renderer_.BeginInit();
   std::string error;
+#if PRISMHOP_WEB_RECORD
+  // What the session starts from: the browser sets no start level, so the store as the backend
+  // read it is what Start begins with.
+  startPrefs_ = engine::PrefsFormat::Write(session_.world().services().prefs().values());
+#endif
   if (!session_.Start(error)) {
     engine::WebPlatform::PageEvent("error", error.c_str());
     return false;
@@ -103,7 +119,7 @@ bool WebGame::Start() {
   if (replay_) player_.emplace(*replay_, session_);
 #endif
 #if PRISMHOP_WEB_RECORD
-  recorder_.Begin(session_);
+  tape_.Begin(session_);
 #endif
   platform_.StartLoop([this](double seconds) { Tick(seconds); });
   return true;
@@ -154,11 +170,10 @@ void WebGame::Draw() {
   renderer_.Render(session_.world(), cw, ch, {area.x, area.y, area.width, area.height});
 }
 
-std::string WebGame::JournalText() const {
+void WebGame::HandJournal() {
 #if PRISMHOP_WEB_RECORD
-  return recorder_.recording() ? journal_ + recorder_.Tail() : std::string();
-#else
-  return std::string();
+  const std::string& tape = tape_.Ended();
+  prismhop_journal_tape(tape.data(), static_cast<int>(tape.size()), startPrefs_.c_str());
 #endif
 }
 

@@ -11,7 +11,7 @@
 #include "app/session/GameSession.h"
 #include "app/session/Journal.h"
 #include "app/session/JournalPlayer.h"
-#include "app/session/JournalRecorder.h"
+#include "app/session/JournalTape.h"
 #include "app/web/WebAnalyticsSink.h"
 #include "engine/gfx/GlRenderer.h"
 #include "engine/platform/web/WebPlatform.h"
@@ -22,7 +22,8 @@
 #ifndef PRISMHOP_WEB_REPLAY
 #define PRISMHOP_WEB_REPLAY 0
 #endif
-// Whether the game keeps the session's journal for SAVE REPLAY (see app/web/CMakeLists.txt).
+// Whether this is the game, which keeps the session's journal for SAVE REPLAY (the replay player
+// records nothing).
 #ifndef PRISMHOP_WEB_RECORD
 #define PRISMHOP_WEB_RECORD 1
 #endif
@@ -61,8 +62,9 @@ class WebGame {
   }
   // The read-only view tests and the page ask for: the session's snapshot, and the page's side.
   const std::string& StateJson();
-  // The session's journal so far, ended as it stands (empty while a replay is watched).
-  std::string JournalText() const;
+  // Hands the session's journal so far, ended as it stands, to the page's script, which writes it
+  // out (nothing while a replay is watched).
+  void HandJournal();
 
  private:
   SessionOptions OptionsFor(const std::string& autopilot, const game::Variant& variant);
@@ -78,8 +80,8 @@ class WebGame {
 
   // Before the session, which they outlive.
 #if PRISMHOP_WEB_RECORD
-  std::string journal_;
-  JournalRecorder recorder_{[this](const std::string& line) { (journal_ += line) += '\n'; }};
+  JournalTape tape_;
+  std::string startPrefs_;  // the stored values the session started from, in the store's form
 #endif
 #if PRISMHOP_WEB_REPLAY
   std::optional<Journal> replay_;
@@ -92,7 +94,7 @@ class WebGame {
 #endif
   bool drawing_ = true;  // off for the replay frames an animation frame skips over
   engine::WebPlatform platform_{session_.world()};
-  std::shared_ptr<WebAnalyticsSink> analytics_ = std::make_shared<WebAnalyticsSink>();
+  engine::Shared<WebAnalyticsSink> analytics_ = engine::MakeShared<WebAnalyticsSink>();
   engine::WebPrefsBackend* prefsBackend_ = nullptr;  // owned by the World's Prefs
   engine::gfx::GlRenderer renderer_;
   bool ownsPlay_ = true;

@@ -56,10 +56,8 @@ EMSCRIPTEN_KEEPALIVE const char* prismhop_analytics() {
   return text.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* prismhop_journal() {
-  static std::string text;
-  text = app ? app->JournalText() : std::string();
-  return text.c_str();
+EMSCRIPTEN_KEEPALIVE void prismhop_journal() {
+  if (app) app->HandJournal();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* prismhop_state() {

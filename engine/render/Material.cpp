@@ -20,12 +20,12 @@ auto FindProperty(const std::vector<std::pair<std::string, T>>& list, std::strin
 Material::Material(std::string name, const Color& color)
     : id_(gNextMaterialId++), name_(std::move(name)), color_(color) {}
 
-std::shared_ptr<Material> Material::Create(std::string name, const Color& color) {
-  return std::make_shared<Material>(std::move(name), color);
+Shared<Material> Material::Create(std::string name, const Color& color) {
+  return MakeShared<Material>(std::move(name), color);
 }
 
-std::shared_ptr<Material> Material::Clone() const {
-  std::shared_ptr<Material> copy(new Material(*this));
+Shared<Material> Material::Clone() const {
+  Shared<Material> copy(new Material(*this));
   copy->id_ = gNextMaterialId++;
   copy->version_ = 1;
   copy->name_ = name_ + " (Instance)";

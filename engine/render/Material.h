@@ -1,6 +1,6 @@
 // Material: how a surface is drawn — a main colour, named colour and float properties (such as the
 // text outline's "_OutlineColor"), a texture with its scroll offset, a glow amount and the
-// instancing switch. Materials are shared (std::shared_ptr): every renderer holding the same
+// instancing switch. Materials are shared (engine::Shared): every renderer holding the same
 // material draws with it, so recolouring it recolours all of them at once.
 //
 // Every change that alters a value bumps version(); the renderer compares versions to upload only
@@ -9,12 +9,12 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Shared.h"
 #include "engine/math/Math.h"
 
 namespace engine {
@@ -25,11 +25,11 @@ class Material {
   static constexpr std::string_view kMainColor = "_Color";
 
   explicit Material(std::string name = "Material", const Color& color = Color::White());
-  static std::shared_ptr<Material> Create(std::string name, const Color& color = Color::White());
+  static Shared<Material> Create(std::string name, const Color& color = Color::White());
 
   // A new material with every value of this one (a fresh id and version history), named
   // "<name> (Instance)" so that it is recognisable in traces.
-  std::shared_ptr<Material> Clone() const;
+  Shared<Material> Clone() const;
   // Takes every value of source as Clone would (the name too), keeping its own id; counts as a
   // change. Reuses this material's memory, so refreshing a copy allocates nothing once it has
   // held the values once.

@@ -13,8 +13,7 @@ class MeshRenderer : public Renderer {
 
  public:
   MeshRenderer() = default;
-  explicit MeshRenderer(const Mesh& mesh, std::shared_ptr<Material> material = nullptr)
-      : mesh_(mesh) {
+  explicit MeshRenderer(const Mesh& mesh, Shared<Material> material = nullptr) : mesh_(mesh) {
     SetSharedMaterial(std::move(material));
   }
 

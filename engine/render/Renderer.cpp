@@ -4,12 +4,12 @@
 
 namespace engine {
 
-void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
+void Renderer::SetSharedMaterial(Shared<Material> material) {
   material_ = std::move(material);
   ownsMaterial_ = false;
 }
 
-const std::shared_ptr<Material>& Renderer::material() {
+const Shared<Material>& Renderer::material() {
   if (!ownsMaterial_) {
     if (!material_) {
       ownCopy_ = Material::Create("Default (Instance)");

@@ -22,8 +22,7 @@
 // a disabled component, and it is drawn only when it is live (enabled and its object active).
 #pragma once
 
-#include <memory>
-
+#include "engine/core/Shared.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
@@ -34,10 +33,10 @@ class Renderer : public Component {
   PRISMHOP_COMPONENT(Renderer, Component);
 
  public:
-  const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
-  void SetSharedMaterial(std::shared_ptr<Material> material);
+  const Shared<Material>& sharedMaterial() const { return material_; }
+  void SetSharedMaterial(Shared<Material> material);
   // The renderer's own copy of its material, made on first use (see the header comment).
-  const std::shared_ptr<Material>& material();
+  const Shared<Material>& material();
   // True once material() has made the copy and until a SetSharedMaterial replaces it.
   bool hasOwnMaterial() const { return ownsMaterial_; }
   // Makes the copy the next material() call installs (see the header comment); the renderer goes
@@ -68,8 +67,8 @@ class Renderer : public Component {
   Bounds worldBounds() const;
 
  private:
-  std::shared_ptr<Material> material_;
-  std::shared_ptr<Material> ownCopy_;  // the copy material() made, kept for reuse
+  Shared<Material> material_;
+  Shared<Material> ownCopy_;  // the copy material() made, kept for reuse
   bool ownsMaterial_ = false;
   bool castShadows_ = false;
   bool receiveShadows_ = false;

@@ -6,11 +6,11 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "engine/core/Shared.h"
 #include "engine/math/Math.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderLists.h"
@@ -59,8 +59,8 @@ class TextLabel : public Component {
   void SetLineSpacing(float spacing) { lineSpacing_ = spacing; }
 
   // Shared text material: carries the outline ("_OutlineColor", "_OutlineWidth"); null draws plain.
-  const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
-  void SetSharedMaterial(std::shared_ptr<Material> m) { material_ = std::move(m); }
+  const Shared<Material>& sharedMaterial() const { return material_; }
+  void SetSharedMaterial(Shared<Material> m) { material_ = std::move(m); }
 
   // Culling on: the renderer skips the label when its bounds are off-screen. Off: always drawn.
   bool cullingEnabled() const { return cullingEnabled_; }
@@ -88,7 +88,7 @@ class TextLabel : public Component {
   TextAlignment alignment_ = TextAlignment::Center;
   TextVerticalAlignment verticalAlignment_ = TextVerticalAlignment::Middle;
   float lineSpacing_ = 1.f;
-  std::shared_ptr<Material> material_;
+  Shared<Material> material_;
   bool cullingEnabled_ = true;
   bool screenSpace_ = false;
   bool keepOnScreen_ = false;

@@ -23,8 +23,8 @@ void SceneManager::LoadScene(const std::string& name) {
   ActivateScene(name);
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
-  auto op = std::make_shared<AsyncOperation>();
+Shared<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+  auto op = MakeShared<AsyncOperation>();
   loads_.push_back({name, op});
   return op;
 }

@@ -15,10 +15,10 @@
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Shared.h"
 #include "engine/event/Event.h"
 #include "engine/scene/ComponentList.h"
 #include "engine/scene/GameObject.h"
@@ -51,7 +51,7 @@ class SceneManager {
   void RegisterScene(const std::string& name, SceneBuilder builder);
   // Replaces the loaded scene at once (used at start-up and by tests).
   void LoadScene(const std::string& name);
-  std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+  Shared<AsyncOperation> LoadSceneAsync(const std::string& name);
   const std::string& activeSceneName() const { return activeSceneName_; }
   SceneId activeScene() const { return activeScene_; }
   // Raised after each scene load, once the new scene's creation steps have run.
@@ -162,7 +162,7 @@ class SceneManager {
   SceneId nextScene_ = 1;
   struct PendingLoad {
     std::string name;
-    std::shared_ptr<AsyncOperation> op;
+    Shared<AsyncOperation> op;
   };
   std::vector<PendingLoad> loads_;
   int iterating_ = 0;

@@ -1,8 +1,7 @@
 // WaterParalax: scrolls the water texture with the ball's forward progress.
 #pragma once
 
-#include <memory>
-
+#include "engine/core/Shared.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -16,7 +15,7 @@ class WaterParalax : public engine::Component {
   PRISMHOP_COMPONENT(WaterParalax, engine::Component);
 
  public:
-  std::shared_ptr<engine::Material> mat;
+  engine::Shared<engine::Material> mat;
   // Whose forward position drives the scroll (the ball).
   engine::Transform* player = nullptr;
   // Forward distance per full texture repeat.

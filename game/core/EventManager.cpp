@@ -10,15 +10,15 @@ namespace game {
 namespace {
 
 void InstallFreshEvents() {
-  EventManager::onTouch = std::make_shared<OnTouch>();
-  EventManager::onUpdateCamera = std::make_shared<OnUpdateCamera>();
-  EventManager::onSceneWillLoad = std::make_shared<GameEvent>();
-  EventManager::onGameOver = std::make_shared<GameEvent>();
-  EventManager::onGameStart = std::make_shared<GameEvent>();
-  EventManager::onGetFever = std::make_shared<GameEvent>();
-  EventManager::onFeverStart = std::make_shared<GameEvent>();
-  EventManager::onFeverEnd = std::make_shared<GameEvent>();
-  EventManager::onPlayerBounce = std::make_shared<GameEvent>();
+  EventManager::onTouch = engine::MakeShared<OnTouch>();
+  EventManager::onUpdateCamera = engine::MakeShared<OnUpdateCamera>();
+  EventManager::onSceneWillLoad = engine::MakeShared<GameEvent>();
+  EventManager::onGameOver = engine::MakeShared<GameEvent>();
+  EventManager::onGameStart = engine::MakeShared<GameEvent>();
+  EventManager::onGetFever = engine::MakeShared<GameEvent>();
+  EventManager::onFeverStart = engine::MakeShared<GameEvent>();
+  EventManager::onFeverEnd = engine::MakeShared<GameEvent>();
+  EventManager::onPlayerBounce = engine::MakeShared<GameEvent>();
 }
 
 }  // namespace

@@ -2,8 +2,7 @@
 // reload, so raisers and listeners never hold each other.
 #pragma once
 
-#include <memory>
-
+#include "engine/core/Shared.h"
 #include "engine/event/Event.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
@@ -25,15 +24,16 @@ class EventManager : public engine::Component {
   static inline engine::Ref<EventManager> instance;
 
   // Never null: the start values serve until the first hub replaces them.
-  static inline std::shared_ptr<OnTouch> onTouch = std::make_shared<OnTouch>();
-  static inline std::shared_ptr<OnUpdateCamera> onUpdateCamera = std::make_shared<OnUpdateCamera>();
-  static inline std::shared_ptr<GameEvent> onSceneWillLoad = std::make_shared<GameEvent>();
-  static inline std::shared_ptr<GameEvent> onGameOver = std::make_shared<GameEvent>();
-  static inline std::shared_ptr<GameEvent> onGameStart = std::make_shared<GameEvent>();
-  static inline std::shared_ptr<GameEvent> onGetFever = std::make_shared<GameEvent>();
-  static inline std::shared_ptr<GameEvent> onFeverStart = std::make_shared<GameEvent>();
-  static inline std::shared_ptr<GameEvent> onFeverEnd = std::make_shared<GameEvent>();
-  static inline std::shared_ptr<GameEvent> onPlayerBounce = std::make_shared<GameEvent>();
+  static inline engine::Shared<OnTouch> onTouch = engine::MakeShared<OnTouch>();
+  static inline engine::Shared<OnUpdateCamera> onUpdateCamera =
+      engine::MakeShared<OnUpdateCamera>();
+  static inline engine::Shared<GameEvent> onSceneWillLoad = engine::MakeShared<GameEvent>();
+  static inline engine::Shared<GameEvent> onGameOver = engine::MakeShared<GameEvent>();
+  static inline engine::Shared<GameEvent> onGameStart = engine::MakeShared<GameEvent>();
+  static inline engine::Shared<GameEvent> onGetFever = engine::MakeShared<GameEvent>();
+  static inline engine::Shared<GameEvent> onFeverStart = engine::MakeShared<GameEvent>();
+  static inline engine::Shared<GameEvent> onFeverEnd = engine::MakeShared<GameEvent>();
+  static inline engine::Shared<GameEvent> onPlayerBounce = engine::MakeShared<GameEvent>();
 
   // Creation rule: with more than one pool in the loaded scenes this is a reloaded scene's hub,
   // which removes its own object and leaves the first load's events (and listeners) in place;

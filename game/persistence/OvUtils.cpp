@@ -12,7 +12,7 @@ namespace game {
 void OvUtils::InitFrameRate() {
   if (!isInit) {
     isInit = true;
-    OnSceneLoaded = std::make_shared<engine::Event<>>();
+    OnSceneLoaded = engine::MakeShared<engine::Event<>>();
     engine::World::Current().scenes().sceneLoaded.Add(&OvUtils::SceneLoaded);
   }
   SetFrameRate();
@@ -56,7 +56,7 @@ long ActiveBuildIndex() {
   return it == list.end() ? 0 : static_cast<long>(it - list.begin());
 }
 
-std::shared_ptr<engine::AsyncOperation> LoadBuildIndex(long index) {
+engine::Shared<engine::AsyncOperation> LoadBuildIndex(long index) {
   engine::SceneManager& scenes = engine::World::Current().scenes();
   const auto& list = OvUtils::scenesInBuild;
   if (list.empty() && index == 0) return scenes.LoadSceneAsync(scenes.activeSceneName());
@@ -66,16 +66,16 @@ std::shared_ptr<engine::AsyncOperation> LoadBuildIndex(long index) {
 
 }  // namespace
 
-std::shared_ptr<engine::AsyncOperation> OvUtils::ReloadCurrentScene() {
+engine::Shared<engine::AsyncOperation> OvUtils::ReloadCurrentScene() {
   engine::SceneManager& scenes = engine::World::Current().scenes();
   return scenes.LoadSceneAsync(scenes.activeSceneName());
 }
 
-std::shared_ptr<engine::AsyncOperation> OvUtils::LoadNextScene() {
+engine::Shared<engine::AsyncOperation> OvUtils::LoadNextScene() {
   return LoadBuildIndex(ActiveBuildIndex() + 1);
 }
 
-std::shared_ptr<engine::AsyncOperation> OvUtils::LoadPreviousScene() {
+engine::Shared<engine::AsyncOperation> OvUtils::LoadPreviousScene() {
   return LoadBuildIndex(ActiveBuildIndex() - 1);
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Shared.h"
 #include "engine/event/Event.h"
 #include "engine/services/Random.h"
 
@@ -37,7 +38,7 @@ class OvUtils {
   // Used by RandomValue and both RandomRange.
   static inline std::unique_ptr<engine::Random> Random = std::make_unique<engine::Random>();
   // Created by the first InitFrameRate; raised after every scene load from then on.
-  static inline std::shared_ptr<engine::Event<>> OnSceneLoaded;
+  static inline engine::Shared<engine::Event<>> OnSceneLoaded;
   static inline bool isInit = false;
   // Used by Shuffle only.
   static inline std::unique_ptr<engine::Random> rng = std::make_unique<engine::Random>();
@@ -72,11 +73,11 @@ class OvUtils {
   // index 0 when it is not listed.
   static inline std::vector<std::string> scenesInBuild;
 
-  static std::shared_ptr<engine::AsyncOperation> ReloadCurrentScene();
+  static engine::Shared<engine::AsyncOperation> ReloadCurrentScene();
   // The scene after (before) the active one in scenesInBuild; past either end there is no scene
   // to load and the result is null.
-  static std::shared_ptr<engine::AsyncOperation> LoadNextScene();
-  static std::shared_ptr<engine::AsyncOperation> LoadPreviousScene();
+  static engine::Shared<engine::AsyncOperation> LoadNextScene();
+  static engine::Shared<engine::AsyncOperation> LoadPreviousScene();
   static void DOMemoryCleaning(bool unloadResources);
   static bool SupportVibration();
 

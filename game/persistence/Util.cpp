@@ -98,7 +98,7 @@ float Util::GetRandomNumber(float minimum1, float maximum1, float minimum2, floa
   return Unscale(r, b, k2, minimum2, maximum2);
 }
 
-std::shared_ptr<engine::AsyncOperation> Util::ReloadLevel() {
+engine::Shared<engine::AsyncOperation> Util::ReloadLevel() {
   engine::SceneManager& scenes = engine::World::Current().scenes();
   auto op = scenes.LoadSceneAsync(scenes.activeSceneName());
   OvUtils::SetFrameRate();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Shared.h"
 #include "engine/services/Random.h"
 
 namespace engine {
@@ -52,7 +53,7 @@ class Util {
 
   // Starts loading the active scene again in the background (activation left to the caller) and
   // re-applies the frame-rate setup.
-  static std::shared_ptr<engine::AsyncOperation> ReloadLevel();
+  static engine::Shared<engine::AsyncOperation> ReloadLevel();
 
   // Whether the renderer's world box is inside or crosses the camera's view volume.
   static bool IsVisibleFrom(const engine::Renderer* renderer, const engine::Camera* camera);

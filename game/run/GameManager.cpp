@@ -302,7 +302,7 @@ void GameManager::DOGameOver() {
 }
 
 engine::Routine GameManager::ReloadScene() {
-  std::shared_ptr<engine::AsyncOperation> load = Util::ReloadLevel();
+  engine::Shared<engine::AsyncOperation> load = Util::ReloadLevel();
   if (!load) co_return;
   load->allowSceneActivation = false;
   while (load->progress < 0.9f) co_await engine::NextFrame();

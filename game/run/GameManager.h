@@ -4,10 +4,10 @@
 #pragma once
 
 #include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Shared.h"
 #include "engine/math/Math.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
@@ -102,8 +102,8 @@ class GameManager : public engine::Component {
   float zDist = 10.f;
   engine::Ref<engine::Fog> m_fogManager;
   engine::Color fogColor{0.5f, 0.5f, 0.5f, 1.f};
-  std::shared_ptr<engine::Material> backgroundMaterial;
-  std::shared_ptr<engine::Material> rockMaterial;  // nothing reads it
+  engine::Shared<engine::Material> backgroundMaterial;
+  engine::Shared<engine::Material> rockMaterial;  // nothing reads it
   engine::Ref<engine::Camera> cam;
   float ratioScreenToWorldX = 0.f;
   engine::Vec3 deltaPosition{0.f, 0.f, 0.f};

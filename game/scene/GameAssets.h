@@ -5,13 +5,14 @@
 
 #include <memory>
 
+#include "engine/core/Shared.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
 namespace game {
 
 struct GameAssets {
-  using MaterialPtr = std::shared_ptr<engine::Material>;
+  using MaterialPtr = engine::Shared<engine::Material>;
 
   // Per game colour: the ball, the track pieces, the race bots, gate rocks and water.
   MaterialPtr ballRED, ballGREEN, ballBLUE;

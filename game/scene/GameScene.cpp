@@ -108,7 +108,7 @@ void BuildSettings(GameObject& canvas, MenuManager& menu) {
   cuesToggle->icon = UiImage(cues, ColorCuesToggle::kSprite, white, 6.f);
   cuesToggle->button = cues.AddComponent<engine::Button>();
   menu.startSettings = cues.AddComponent<engine::CanvasGroup>();
-  if (kSaveReplayBuilt && SaveReplay::onSave) BuildSaveReplay(canvas, menu);
+  if (SaveReplay::onSave) BuildSaveReplay(canvas, menu);
 }
 
 struct Hud {

@@ -38,7 +38,7 @@ GameObject& Child(GameObject& parent, const char* name, const Vec3& localPositio
 }
 
 engine::MeshRenderer* AddMesh(GameObject& g, const engine::Mesh& mesh,
-                              std::shared_ptr<engine::Material> material) {
+                              engine::Shared<engine::Material> material) {
   return g.AddComponent<engine::MeshRenderer>(mesh, std::move(material));
 }
 

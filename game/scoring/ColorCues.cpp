@@ -27,8 +27,8 @@ bool& Enabled() {
   return on;
 }
 
-std::shared_ptr<engine::Material>& SharedMaterial() {
-  static std::shared_ptr<engine::Material> material;
+engine::Shared<engine::Material>& SharedMaterial() {
+  static engine::Shared<engine::Material> material;
   return material;
 }
 
@@ -83,8 +83,8 @@ bool ColorCues::WorthShowingAt(float z) {
   return ahead >= -kReachBehind && ahead <= kReachAhead;
 }
 
-const std::shared_ptr<engine::Material>& ColorCues::Material() {
-  std::shared_ptr<engine::Material>& m = SharedMaterial();
+const engine::Shared<engine::Material>& ColorCues::Material() {
+  engine::Shared<engine::Material>& m = SharedMaterial();
   if (!m) {
     m = engine::Material::Create("Colour cue", kCueFill);
     m->SetTransparent(true);

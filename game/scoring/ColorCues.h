@@ -4,9 +4,9 @@
 // it is drawn: the cue sprites stay hidden and the frame is what it would be without them.
 #pragma once
 
-#include <memory>
 #include <optional>
 
+#include "engine/core/Shared.h"
 #include "game/core/COLOR.h"
 
 namespace engine {
@@ -43,7 +43,7 @@ class ColorCues {
 
   // What every cue draws with: a light shape inside a dark band, which reads on light and dark
   // tiles alike. Made at first use; the band is "_OutlineWidth" of the sprite's shorter side.
-  static const std::shared_ptr<engine::Material>& Material();
+  static const engine::Shared<engine::Material>& Material();
 };
 
 }  // namespace game

@@ -2,9 +2,9 @@
 // shared materials that draw it, and the palette records that each level picks from.
 #pragma once
 
-#include <memory>
 #include <vector>
 
+#include "engine/core/Shared.h"
 #include "engine/math/Math.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
@@ -54,7 +54,7 @@ class ColorManager : public engine::Component {
   OvColor ovColor;
   std::vector<OvColor> colors;
 
-  using MaterialPtr = std::shared_ptr<engine::Material>;
+  using MaterialPtr = engine::Shared<engine::Material>;
   MaterialPtr materialRED, materialGREEN, materialBLUE;
   MaterialPtr materialBotRED, materialBotGREEN, materialBotBLUE;
   MaterialPtr materialColorControllerRED, materialColorControllerGREEN, materialColorControllerBLUE;

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <set>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #endif
 
+#include "engine/core/Shared.h"
 #include "engine/json/Json.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -46,7 +46,7 @@ class Quillo : public engine::Component {
   static inline std::function<void(const nlohmann::json&)> observer;
 #endif
   // The app's sink, set once per process like the observer; null means the data folder's file.
-  static inline std::shared_ptr<Sink> sink;
+  static inline engine::Shared<Sink> sink;
   // What the file is appended through; null is the real file system. A test's faulty one must not
   // outlive the test, so each new World goes back to null.
   static inline engine::FileSystem* fileSystem = nullptr;

@@ -50,7 +50,7 @@ constexpr float kOutOfSightHeight = 1000.f;
 constexpr float kRowReachBehind = 1.f;
 constexpr float kRowReachAhead = 0.1f;
 
-std::shared_ptr<engine::Material> PerfectMaterial() {
+engine::Shared<engine::Material> PerfectMaterial() {
   ColorManager* palette = ColorManager::instance.get();
   return palette ? palette->spritePerfectMaterial : nullptr;
 }
@@ -207,7 +207,7 @@ void Platform::DOSpriteColorRed() {
   if (!spritePerfect) return;
   engine::SpriteRenderer* mark = spritePerfect;
   // The mark's own copy turns red, so the other platforms' marks keep the palette colour.
-  std::shared_ptr<engine::Material> own = mark->material();
+  engine::Shared<engine::Material> own = mark->material();
   world()
       .tweens()
       .To([own] { return own->color(); }, [own](const engine::Color& c) { own->SetColor(c); },

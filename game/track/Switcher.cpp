@@ -49,7 +49,7 @@ bool Switcher::isEndPlatform() {
   return m_isEndPlatform;
 }
 
-void Switcher::rockMaterial(std::shared_ptr<engine::Material> value) {
+void Switcher::rockMaterial(engine::Shared<engine::Material> value) {
   if (rockRenderer) rockRenderer->SetSharedMaterial(std::move(value));
 }
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <vector>
 
+#include "engine/core/Shared.h"
 #include "engine/math/Math.h"
 #include "game/track/ColorController.h"
 
@@ -56,7 +56,7 @@ class Switcher : public ColorController {
   // Whether the arrival marker is active in the scene (also stored in m_isEndPlatform).
   bool isEndPlatform();
   // Gives the rock that material, if there is a rock.
-  void rockMaterial(std::shared_ptr<engine::Material> value);
+  void rockMaterial(engine::Shared<engine::Material> value);
 
   void OnSetColor(COLOR value) override;
   // Gate passage.

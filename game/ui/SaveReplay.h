@@ -4,21 +4,13 @@
 // (MenuManager) builds and shows it only where such a program said how to save.
 #pragma once
 
-#include <functional>
-
 namespace game {
-
-// A browser game built without its journal (PRISMHOP_WEB_RECORD off) has no control to build.
-#if defined(__EMSCRIPTEN__) && !PRISMHOP_WEB_RECORD
-inline constexpr bool kSaveReplayBuilt = false;
-#else
-inline constexpr bool kSaveReplayBuilt = true;
-#endif
 
 struct SaveReplay {
   static constexpr const char* kLabel = "SAVE REPLAY";
-  // How the program saves the journal; without one there is no control.
-  static inline std::function<void()> onSave;
+  // How the program saves the journal; without one there is no control. A plain function: the
+  // browser's needs nothing more, and a std::function would cost its download code of its own.
+  static inline void (*onSave)() = nullptr;
   // Runs ended in this session (the start screen after one offers the journal too).
   static inline int runsEnded = 0;
 };

@@ -200,6 +200,8 @@ function decoded(r) {
 
 const tests = [];
 const test = (name, fn) => tests.push({ name, fn });
+// Thrown by a test that cannot run with what this machine has: counted as skipped, not failed.
+class Skip extends Error {}
 
 // Lets the game run its first frames (the start routine registers the swipe handlers there) before
 // a test touches it: a wait counted in frames, so a slow software renderer gets as many as a fast one.
@@ -449,16 +451,6 @@ function headlessGame() {
   throw new Error("no native headless game built (build/native-release or build/native-debug) to record or replay journals with");
 }
 
-// A game built without its journal (PRISMHOP_WEB_RECORD off) skips the tests of it.
-class Skip extends Error {}
-async function needsRecording(b, base) {
-  const { ctx, page } = await openGame(b, base);
-  try {
-    await firstFrame(page);
-    if (!(await state(page)).journal) throw new Skip("the game is built without its journal (PRISMHOP_WEB_RECORD off)");
-  } finally { await ctx.close(); }
-}
-
 test("a journal recorded natively replays in the page with ?replay=URL: every digest met, frame for frame", async (b, base) => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "prismhop-replay-"));
   const journal = path.join(dir, "native.jsonl");
@@ -482,11 +474,20 @@ test("a journal recorded natively replays in the page with ?replay=URL: every di
 });
 
 test("a journal recorded in the page replays natively with the same run; SAVE REPLAY downloads it", async (b, base) => {
-  await needsRecording(b, base);
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "prismhop-replay-"));
-  const { ctx, page, log } = await openGame(b, base, { query: "?autopilot=safe" });
+  // Stored values of each type, a pause and a new screen mid-run: all of them go into the journal.
+  const stored = JSON.stringify({ format: "prismhop-prefs", version: 1,
+    values: { BEST_SCORE: { int: 42 }, PLAYER_NAME: { string: "Ann \"A\"" }, TRIAL_ONE: { float: 1 }, TRIAL_THIRD: { float: 0.33333334 } } });
+  const { ctx, page, log } = await openGame(b, base, { query: "?autopilot=safe", init: storedOnce(PREFS_KEY, stored) });
   try {
     await firstFrame(page);
+    await waitState(page, "return s.running && s.ball.z > 8", null, 20000, "the run to get going");
+    await setHidden(page, true);
+    await page.waitForTimeout(100);
+    await setHidden(page, false);
+    await page.setViewportSize({ width: 360, height: 700 });
+    await page.waitForTimeout(300);
+    await page.setViewportSize(PHONE.viewport);
     await waitState(page, "return s.texts && /COMPLETED/i.test(s.texts.complete2 || '')", null, 60000, "the level-complete lines");
     // The control sits low in the middle of the end-of-run screen.
     const download = page.waitForEvent("download", { timeout: 10000 });
@@ -495,8 +496,14 @@ test("a journal recorded in the page replays natively with the same run; SAVE RE
     await waitState(page, "return s.scenesLoaded >= 2", null, 15000, "the scene reload after the completed level");
     const journal = path.join(dir, "page.jsonl");
     fs.writeFileSync(journal, await page.evaluate(() => window.prismhop.journal()));
+    const lines = fs.readFileSync(journal, "utf8").split("\n");
     const header = JSON.parse(fs.readFileSync(saved, "utf8").split("\n")[0]);
     assert(header.journal === "prismhop" && header.build === "prismhop web", `the download is not the page's journal: ${JSON.stringify(header).slice(0, 120)}`);
+    // A float stays a float (1.0), exactly the float the game held; text keeps its quotes.
+    for (const kept of ['"BEST_SCORE":42', '"PLAYER_NAME":"Ann \\"A\\""', '"TRIAL_ONE":1.0', '"TRIAL_THIRD":0.3333333432674408'])
+      assert(lines[0].includes(kept), `the journal's stored values lack ${kept}: ${lines[0]}`);
+    assert(lines.some((l) => l.includes('"e":[')) && lines.some((l) => l.includes('"s":[')),
+      "the journal holds no notification or no new screen");
     const replayed = spawnSync(headlessGame(), ["--replay", journal], { encoding: "utf8" });
     assert(replayed.status === 0, `the native replay exited ${replayed.status}: ${replayed.stderr.slice(-400)}`);
     assert(/^run 1 level 1 result success/m.test(replayed.stdout), `the native replay's run lines: ${replayed.stdout}`);

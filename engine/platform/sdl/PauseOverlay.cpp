@@ -1,6 +1,5 @@
 #include "engine/platform/sdl/PauseOverlay.h"
 
-#include <memory>
 #include <string>
 
 #include "engine/core/World.h"
@@ -22,7 +21,7 @@ const Color kInk{0.03f, 0.03f, 0.08f, 1.f};
 // A text line of the sign, centred across the screen with its middle y above the centre (UI units
 // of the 1080 x 1920 layout the HUD uses), outlined and with a drop shadow.
 void Line(SceneManager& scenes, GameObject& parent, const char* name, const std::string& text,
-          float y, float fontSize, const std::shared_ptr<Material>& outline) {
+          float y, float fontSize, const Shared<Material>& outline) {
   GameObject& g = scenes.CreateObject(name, &parent.transform());
   auto* rect = g.AddComponent<RectTransform>();
   rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
@@ -55,7 +54,7 @@ void PauseOverlay::Show(World& world) {
   dim->SetSprite("white");
   dim->SetColor({0.f, 0.f, 0.f, 0.35f});
 
-  auto outline = std::make_shared<Material>("PauseText");
+  auto outline = MakeShared<Material>("PauseText");
   outline->SetColor("_OutlineColor", kInk);
   outline->SetFloat("_OutlineWidth", 0.5f);
   Line(scenes, root, "Title", "PAUSED", 60.f, 170.f, outline);

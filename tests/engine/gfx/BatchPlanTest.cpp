@@ -14,7 +14,7 @@ namespace {
 
 class BatchPlanTest : public testing::WorldFixture {
  protected:
-  MeshRenderer* Add(const Mesh& mesh, const std::shared_ptr<Material>& m, float z, int order = 0) {
+  MeshRenderer* Add(const Mesh& mesh, const engine::Shared<Material>& m, float z, int order = 0) {
     GameObject& g = GameObject::Create("piece");
     g.transform().SetPosition({0.f, 0.f, z});
     auto* r = g.AddComponent<MeshRenderer>(mesh, m);

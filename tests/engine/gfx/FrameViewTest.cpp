@@ -65,7 +65,7 @@ class FrameViewTest : public testing::WorldFixture {
     BuildHud();
   }
 
-  GameObject* AddMesh(const Mesh& mesh, const std::shared_ptr<Material>& m, float x, float y = 0.f,
+  GameObject* AddMesh(const Mesh& mesh, const engine::Shared<Material>& m, float x, float y = 0.f,
                       float z = 6.f) {
     GameObject& g = GameObject::Create("piece");
     g.transform().SetPosition({x, y, z});
@@ -134,7 +134,7 @@ class FrameViewTest : public testing::WorldFixture {
   }
 
   FrameViewBuilder frames;
-  std::shared_ptr<Material> red, glass;
+  engine::Shared<Material> red, glass;
   GameObject *camera = nullptr, *ball = nullptr, *pane = nullptr, *trail = nullptr,
              *caption = nullptr, *hud = nullptr, *badge = nullptr, *title = nullptr;
   std::vector<GameObject*> boxes;

@@ -96,7 +96,7 @@ class RendererSmoke : public testing::WorldFixture {
 
   OffscreenContext context;
   GlRenderer renderer;
-  std::shared_ptr<Material> green;
+  engine::Shared<Material> green;
   GameObject* hudRoot = nullptr;
   std::vector<std::uint8_t> pixels;
 };

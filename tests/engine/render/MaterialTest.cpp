@@ -16,7 +16,7 @@ const Color kBlue{0.f, 0.f, 1.f, 1.f};
 
 class MaterialTest : public engine::testing::WorldFixture {
  protected:
-  MeshRenderer& MakeRenderer(const Mesh& mesh, std::shared_ptr<Material> material,
+  MeshRenderer& MakeRenderer(const Mesh& mesh, engine::Shared<Material> material,
                              const Vec3& position = Vec3(0.f)) {
     GameObject& g = GameObject::Create("piece");
     g.transform().SetPosition(position);
@@ -35,7 +35,7 @@ TEST_F(MaterialTest, SharedMaterialRecoloursEveryUserUntilOneTakesItsOwnCopy) {
   EXPECT_EQ(b.sharedMaterial()->color(), kBlue);
 
   // The bot fades its own body: the first material() call copies, later calls return that copy.
-  const std::shared_ptr<Material> own = a.material();
+  const engine::Shared<Material> own = a.material();
   EXPECT_NE(own, red);
   EXPECT_EQ(own->color(), kBlue);
   EXPECT_EQ(a.material(), own);

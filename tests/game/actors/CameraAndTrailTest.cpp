@@ -130,7 +130,7 @@ class TrailGravityTest : public engine::testing::WorldFixture {
   static constexpr Color kRed{1.f, 0.f, 0.f, 1.f};
   GameManager* gm = nullptr;
   Player* ball = nullptr;
-  std::shared_ptr<Material> ballMaterial;
+  engine::Shared<Material> ballMaterial;
 };
 
 TEST_F(TrailGravityTest, TakesTheBallsColourFadingOutAlongTheTrail) {

@@ -66,7 +66,7 @@ class EnvironmentTest : public testing::RunFixture {
   const engine::Color start{0.1f, 0.2f, 0.3f, 1.f};
   engine::Fog* fog = nullptr;
   engine::BackgroundGradient* gradient = nullptr;
-  std::shared_ptr<engine::Material> background;
+  engine::Shared<engine::Material> background;
 };
 
 TEST_F(EnvironmentTest, ShiftGoesFromTheGivenColourToTheTargetAndRemembersIt) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <memory>
 #include <vector>
 
 #include "engine/render/BackgroundGradient.h"
@@ -45,7 +44,7 @@ OvColor Palette(int i) {
 
 class ColorManagerTest : public WorldFixture {
  protected:
-  using M = std::shared_ptr<engine::Material>;
+  using M = engine::Shared<engine::Material>;
   static M Mat(const char* name) {
     return engine::Material::Create(name, Color{0.3f, 0.3f, 0.3f, 1.f});
   }

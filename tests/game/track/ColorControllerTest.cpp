@@ -45,7 +45,7 @@ TEST_F(ColorControllerTest, ColourSwapsTheSharedPaletteMaterialAndRecoloursTheFo
   RecordingPiece* piece = MakeRecordingPiece(Vec3(0.f), true);
   struct Case {
     COLOR value;
-    std::shared_ptr<Material> material;
+    engine::Shared<Material> material;
   };
   const Case cases[] = {{GREEN, palette->materialColorControllerGREEN},
                         {BLUE, palette->materialColorControllerBLUE},
