@@ -33,32 +33,43 @@ Value TextsJson(const HudTexts& t) {
 }  // namespace
 
 Value ToJson(const Snapshot& s) {
-  Value j;
-  j["frames"] = s.frames;
-  j["scenesLoaded"] = s.scenesLoaded;
-  j["paused"] = s.paused;
-  j["width"] = s.width;
-  j["height"] = s.height;
-  j["dpi"] = s.dpi;
-  j["safeArea"] = Value::Object{{"left", s.safeArea.left},
-                                {"right", s.safeArea.right},
-                                {"top", s.safeArea.top},
-                                {"bottom", s.safeArea.bottom}};
-  j["best"] = s.best;
-  j["storedLevel"] = s.storedLevel;
-  j["diamonds"] = s.diamonds;
-  j["level"] = OrNull(s.level);
-  j["score"] = OrNull(s.score);
-  j["started"] = s.started;
-  j["gameOver"] = s.gameOver;
-  j["running"] = s.running();
-  j["fade"] = s.fade;
-  j["fever"] = s.fever;
-  j["feverWord"] = s.feverWord;
-  j["trackX"] = s.trackX;
-  j["rank"] = s.rank;
-  j["racers"] = s.racers;
-  j["bots"] = s.bots;
+  // The members every snapshot has, in one literal (the object orders them by key anyway); the
+  // ones a snapshot may lack follow.
+  Value j = Value::Object{{"frames", s.frames},
+                          {"scenesLoaded", s.scenesLoaded},
+                          {"paused", s.paused},
+                          {"width", s.width},
+                          {"height", s.height},
+                          {"dpi", s.dpi},
+                          {"safeArea", Value::Object{{"left", s.safeArea.left},
+                                                     {"right", s.safeArea.right},
+                                                     {"top", s.safeArea.top},
+                                                     {"bottom", s.safeArea.bottom}}},
+                          {"best", s.best},
+                          {"storedLevel", s.storedLevel},
+                          {"diamonds", s.diamonds},
+                          {"level", OrNull(s.level)},
+                          {"score", OrNull(s.score)},
+                          {"started", s.started},
+                          {"gameOver", s.gameOver},
+                          {"running", s.running()},
+                          {"fade", s.fade},
+                          {"fever", s.fever},
+                          {"feverWord", s.feverWord},
+                          {"trackX", s.trackX},
+                          {"rank", s.rank},
+                          {"racers", s.racers},
+                          {"bots", s.bots},
+                          {"touching", s.touching},
+                          {"swiping", s.swiping},
+                          {"autopilot", s.autopilot},
+                          {"hapticsPlayed", s.hapticsPlayed},
+                          {"sound", Value::Object{{"running", s.soundRunning},
+                                                  {"muted", s.soundMuted},
+                                                  {"played", s.soundsPlayed},
+                                                  {"last", s.lastSound}}},
+                          {"colorCues", s.colorCues},
+                          {"storage", s.storage}};
   if (s.ball) {
     j["ball"] = BallJson(*s.ball);
     if (s.ball->onScreen) {
@@ -67,16 +78,6 @@ Value ToJson(const Snapshot& s) {
     }
   }
   if (s.texts) j["texts"] = TextsJson(*s.texts);
-  j["touching"] = s.touching;
-  j["swiping"] = s.swiping;
-  j["autopilot"] = s.autopilot;
-  j["hapticsPlayed"] = s.hapticsPlayed;
-  j["sound"] = Value::Object{{"running", s.soundRunning},
-                             {"muted", s.soundMuted},
-                             {"played", s.soundsPlayed},
-                             {"last", s.lastSound}};
-  j["colorCues"] = s.colorCues;
-  j["storage"] = s.storage;
   return j;
 }
 

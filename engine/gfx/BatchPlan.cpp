@@ -14,6 +14,18 @@ namespace {
 constexpr std::size_t kRendererRoom = 4096;
 constexpr std::size_t kBatchRoom = 256;
 
+// Opaque keep the batch order; transparent go after them, lowest sorting order first and, within
+// one order, farthest first so nearer glass blends over what is behind it. The batch index, last,
+// breaks every tie.
+bool DrawsBefore(const PlannedBatch& a, const PlannedBatch& b) {
+  if (a.transparent != b.transparent) return !a.transparent;
+  if (a.transparent) {
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    if (a.depth != b.depth) return a.depth > b.depth;
+  }
+  return a.batch < b.batch;
+}
+
 }  // namespace
 
 MeshBatches::MeshBatches() {
@@ -72,17 +84,13 @@ void PlanBatches(const MeshBatches& batches, const Vec3& eye, const Vec3& forwar
     if (b.renderers.empty()) p.sortingOrder = 0, p.depth = 0.f;
     out.push_back(p);
   }
-  // Opaque keep the batch order; transparent go after them, lowest sorting order first and,
-  // within one order, farthest first so nearer glass blends over what is behind it.
-  // (std::sort with the batch index as the last key: stable_sort would allocate every frame.)
-  std::sort(out.begin(), out.end(), [](const PlannedBatch& a, const PlannedBatch& b) {
-    if (a.transparent != b.transparent) return !a.transparent;
-    if (a.transparent) {
-      if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-      if (a.depth != b.depth) return a.depth > b.depth;
-    }
-    return a.batch < b.batch;
-  });
+  // Insertion sort: a frame has a few dozen batches, nearly in order already (only the transparent
+  // ones move), and it is a fraction of std::sort's code in the download. DrawsBefore is a total
+  // order, so the result is the one any sort gives.
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    for (std::size_t j = i; j > 0 && DrawsBefore(out[j], out[j - 1]); --j)
+      std::swap(out[j], out[j - 1]);
+  }
 }
 
 }  // namespace engine::gfx

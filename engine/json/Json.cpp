@@ -14,6 +14,10 @@ double Value::asDouble() const {
   return isDouble() ? double_ : 0.0;
 }
 
+Value& Value::operator=(const Value& other) {
+  return *this = Value(other);
+}
+
 const Value* Value::Find(std::string_view key) const {
   if (!isObject()) return nullptr;
   const auto it = object_.find(key);

@@ -54,6 +54,13 @@ class Value {
   Value(const char* s) : Value(std::string(s)) {}
   Value(Array a) : type_(Type::kArray), array_(std::move(a)) {}
   Value(Object o) : type_(Type::kObject), object_(std::move(o)) {}
+  Value(const Value&) = default;
+  Value(Value&&) = default;
+  Value& operator=(Value&&) = default;
+  // A copy made whole, then moved in: the same result as copying member by member, without a
+  // second copy routine (reusing this value's nodes) next to the copy constructor's.
+  Value& operator=(const Value& other);
+  ~Value() = default;
 
   Type type() const { return type_; }
   bool isNull() const { return type_ == Type::kNull; }

@@ -170,6 +170,35 @@ TEST(JsonWrite, CompactWithSortedKeysAndReadsBackTheSame) {
   EXPECT_NE(Value(1), Value(1.0)) << "an int is not a double";
 }
 
+// Copying one value over another, of every kind over every kind: the copy is equal to its source
+// and apart from it, whatever the target held (its strings, elements and members all go).
+TEST(JsonValue, CopyAssignmentReplacesWhatWasThereWithAnIndependentCopy) {
+  const Value kinds[] = {Value(),
+                         Value(true),
+                         Value(7),
+                         Value(0.5),
+                         Value("text"),
+                         Value::Array{1, "two", Value::Array{3}},
+                         Value::Object{{"a", 1}, {"b", Value::Object{{"c", "d"}}}}};
+  for (const Value& from : kinds) {
+    for (const Value& before : kinds) {
+      Value to = before;
+      to = from;
+      EXPECT_EQ(to, from);
+      EXPECT_EQ(Write(to), Write(from));
+    }
+    Value self = from;
+    const Value& same = self;
+    self = same;
+    EXPECT_EQ(self, from) << "assigned to itself";
+  }
+  const Value source = Value::Object{{"a", Value::Array{1}}};
+  Value copy = Value::Array{2};
+  copy = source;
+  copy["a"] = 2;
+  EXPECT_EQ(Write(source), R"({"a":[1]})");
+}
+
 TEST(JsonWrite, DoublesAreShortestAndLookLikeDoubles) {
   struct Case {
     double value;
