@@ -23,6 +23,8 @@ class WebAnalyticsSink : public game::Quillo::Sink {
 
   // The log as it stands, oldest first, one line per entry (what the page hands to tests).
   std::string Text() const;
+  // From now on the lines stay in memory only, as when the storage refuses.
+  void KeepInMemory() { persistent_ = false; }
 
  private:
   std::string key_;

@@ -56,6 +56,9 @@ WebGame::WebGame(Journal replay, int speed)
   replay_->screen.ApplyTo(session_.world().screen());
   // Nobody is holding the phone: a replay does not buzz it.
   session_.world().services().haptics().SetBackend(nullptr, false);
+  // Its reports are the recorded player's over again: they stay in memory, out of the log.
+  analytics_->KeepInMemory();
+  game::Quillo::sink = analytics_;
   SetUp();
 }
 #endif

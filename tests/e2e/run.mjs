@@ -470,6 +470,8 @@ test("a journal recorded natively replays in the page with ?replay=URL: every di
     assert(s.scenesLoaded >= 3, `the replay ended with ${s.scenesLoaded} scene loads (two runs, each reloading)`);
     await shot(page, "replay-end");
     assert(log.errors.length === 0, `console errors: ${log.errors.join(" | ")}`);
+    assert(!log.warnings.some((w) => /analytics/.test(w)), `the replay's analytics warned: ${log.warnings.join(" | ")}`);
+    assert(!(await page.evaluate(() => localStorage.getItem("prismhop.analytics"))), "the replay wrote the player's analytics log");
   } finally { await ctx.close(); fs.rmSync(dir, { recursive: true, force: true }); }
 });
 
