@@ -281,7 +281,10 @@ std::uint64_t JournalHash(const std::string& state) {
 }
 
 std::string JournalDigest(const std::string& state) {
-  std::uint64_t hash = JournalHash(state);
+  return JournalDigest(JournalHash(state));
+}
+
+std::string JournalDigest(std::uint64_t hash) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string hex(16, '0');
   for (int i = 15; i >= 0; --i, hash >>= 4) hex[static_cast<std::size_t>(i)] = kHex[hash & 15];

@@ -113,6 +113,8 @@ const char* JournalBuild();
 std::string JournalState(const GameSession& session);
 std::uint64_t JournalHash(const std::string& state);
 std::string JournalDigest(const std::string& state);
+// A hash as a digest is written: 16 hex digits.
+std::string JournalDigest(std::uint64_t hash);
 
 // The stored values as the journal keeps them, and back: the store is emptied first, so that it
 // holds exactly what the run started with.

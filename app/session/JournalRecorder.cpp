@@ -56,21 +56,11 @@ void JournalRecorder::OnFrame(double realSeconds) {
   ++frames_;
 }
 
-void JournalRecorder::WriteTail(const LineSink& out) const {
+void JournalRecorder::Finish() {
   if (!session_) return;
   if (!frameTimes_.empty() || frames_ == 0)
-    out(JournalBlockLine(frames_, frameTimes_, JournalDigest(JournalState(*session_))));
-  out("{\"end\":" + std::to_string(frames_) + "}");
-}
-
-std::string JournalRecorder::Tail() const {
-  std::string tail;
-  WriteTail([&tail](const std::string& line) { (tail += line) += '\n'; });
-  return tail;
-}
-
-void JournalRecorder::Finish() {
-  WriteTail(sink_);
+    sink_(JournalBlockLine(frames_, frameTimes_, JournalDigest(JournalState(*session_))));
+  sink_("{\"end\":" + std::to_string(frames_) + "}");
   Stop();
 }
 

@@ -8,7 +8,7 @@
 //   GameSession session(options); session.Start(error);
 //   recorder.Begin(session);
 //   ... play ...
-//   recorder.Finish();   (or Tail() for the lines that would end it, leaving it recording)
+//   recorder.Finish();
 #pragma once
 
 #include <cstdint>
@@ -34,11 +34,8 @@ class JournalRecorder : private engine::InputTap {
   // Writes the header (after Start: the colour cues and the screen are settled then) and starts
   // hearing the World.
   void Begin(GameSession& session);
-  bool recording() const { return session_ != nullptr; }
-  // The lines that end the journal as it stands: the frames since the last digest, the state's
-  // digest now and the end line.
-  std::string Tail() const;
-  // Stops hearing the World (before the session goes) and writes the Tail.
+  // Writes the lines that end the journal (the frames since the last digest, the state's digest
+  // now and the end line) and stops hearing the World (before the session goes).
   void Finish();
 
  private:
@@ -48,8 +45,6 @@ class JournalRecorder : private engine::InputTap {
   void OnTouch(engine::TouchPhase phase, int finger, engine::Vec2 at) override;
   void OnKey(char key) override;
   void Stop();
-  // The lines that end the journal as it stands, each to out.
-  void WriteTail(const LineSink& out) const;
 
   LineSink sink_;
   GameSession* session_ = nullptr;

@@ -15,7 +15,7 @@
 #if PRISMHOP_WEB_RECORD
 // clang-format off
 // The journal's tape (see JournalTape.h) and the stored values the session started from, for the
-// page's script to write out as the journal's lines (web/app.js).
+// page to write out as the journal's lines (web/app.js takes them, web/journal.js writes them).
 EM_JS(void, prismhop_journal_tape, (const char* tape, int bytes, const char* prefs), {
   var write = window["prismhopJournalTape"];
   if (typeof write === "function") write(new Float64Array(HEAPU8.slice(tape, tape + bytes).buffer), UTF8ToString(prefs));

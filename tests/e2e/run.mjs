@@ -200,8 +200,6 @@ function decoded(r) {
 
 const tests = [];
 const test = (name, fn) => tests.push({ name, fn });
-// Thrown by a test that cannot run with what this machine has: counted as skipped, not failed.
-class Skip extends Error {}
 
 // Lets the game run its first frames (the start routine registers the swipe handlers there) before
 // a test touches it: a wait counted in frames, so a slow software renderer gets as many as a fast one.
@@ -1310,7 +1308,7 @@ async function main() {
     args: ["--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
            "--disable-quic", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
   });
-  let passed = 0, failed = 0, skippedTests = 0;
+  let passed = 0, failed = 0;
   const t0 = Date.now();
   // Software GL on a loaded machine can drop to a few frames a second, and several checks look
   // at what the game shows a moment after a touch. A case that fails is run once more in a fresh
@@ -1329,11 +1327,6 @@ async function main() {
         console.log(`  ok   ${t.name} (${Date.now() - start} ms)${note}`);
         break;
       } catch (e) {
-        if (e instanceof Skip) {
-          skippedTests++;
-          console.log(`  skip ${t.name}: ${e.message}`);
-          break;
-        }
         if (attempt === 1) { firstError = e; continue; }
         failed++;
         console.log(`  FAIL ${t.name} (${Date.now() - start} ms)\n       ${firstError.message}\n       again: ${e.message}`);
@@ -1342,7 +1335,7 @@ async function main() {
   }
   await browser.close();
   server.close();
-  console.log(`e2e: ${passed} passed, ${failed} failed, ${skippedTests} skipped in ${((Date.now() - t0) / 1000).toFixed(1)} s`);
+  console.log(`e2e: ${passed} passed, ${failed} failed in ${((Date.now() - t0) / 1000).toFixed(1)} s`);
   process.exit(failed ? 1 : 0);
 }
 

@@ -89,13 +89,6 @@ JournalScreen ScreenAt(const std::vector<double>& t, std::size_t& i) {
   return s;
 }
 
-std::string Hex(std::uint64_t hash) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex(16, '0');
-  for (int i = 15; i >= 0; --i, hash >>= 4) hex[static_cast<std::size_t>(i)] = kHex[hash & 15];
-  return hex;
-}
-
 ReadTape Read(const std::vector<double>& t) {
   ReadTape r;
   for (std::size_t i = 0; i < t.size();) {
@@ -121,8 +114,8 @@ ReadTape Read(const std::vector<double>& t) {
     } else if (tag == JournalTape::kScreen) {
       r.inputs[frame].screen = ScreenAt(t, i);
     } else if (tag == JournalTape::kDigest) {
-      r.digests[frame] =
-          Hex(static_cast<std::uint64_t>(t[i]) << 32 | static_cast<std::uint64_t>(t[i + 1]));
+      r.digests[frame] = prismhop::JournalDigest(static_cast<std::uint64_t>(t[i]) << 32 |
+                                                 static_cast<std::uint64_t>(t[i + 1]));
       i += 2;
     } else {
       ADD_FAILURE() << "unknown record " << tag << " at " << i - 1;
